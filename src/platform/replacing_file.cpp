@@ -1,0 +1,99 @@
+#include "platform/replacing_file.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vessantor {
+
+namespace {
+
+std::string DirectoryOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// The old file's permissions carry over; a new file gets the usual 0666 less
+// the umask, as a plain create would.
+mode_t ModeForTarget(const std::string& target) {
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0) return info.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+ReplacingFile::ReplacingFile(std::string target) : target_(std::move(target)) {
+    // Saving over a read-only file fails, as it does with a plain create.
+    if (::access(target_.c_str(), F_OK) == 0 && ::access(target_.c_str(), W_OK) != 0) {
+        failed_ = true;
+        return;
+    }
+    std::string pattern = DirectoryOf(target_) + "/.vessantor-XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        failed_ = true;
+        return;
+    }
+    temporary_ = pattern;
+    ::fchmod(fd, ModeForTarget(target_));
+    file_ = ::fdopen(fd, "wb");
+    if (file_ == nullptr) {
+        ::close(fd);
+        failed_ = true;
+    }
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (!committed_) Discard();
+}
+
+bool ReplacingFile::Write(std::span<const std::uint8_t> bytes) { return Write(bytes.data(), bytes.size()); }
+
+bool ReplacingFile::Write(const void* data, std::size_t size) {
+    if (!Ok()) return false;
+    if (size != 0 && std::fwrite(data, 1, size, file_) != size) failed_ = true;
+    return !failed_;
+}
+
+bool ReplacingFile::Commit() {
+    if (!Ok()) {
+        Discard();
+        return false;
+    }
+    bool good = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
+    good = (std::fclose(file_) == 0) && good;
+    file_ = nullptr;
+    if (!good || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        failed_ = true;
+        Discard();
+        return false;
+    }
+    committed_ = true;
+    return true;
+}
+
+void ReplacingFile::Discard() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+}
+
+bool ReplaceFileContents(const std::string& target, std::span<const std::uint8_t> bytes) {
+    ReplacingFile file(target);
+    file.Write(bytes);
+    return file.Commit();
+}
+
+}  // namespace vessantor

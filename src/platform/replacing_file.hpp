@@ -1,0 +1,42 @@
+#pragma once
+// Saving a file so that a failure never destroys the file that was there:
+// everything is written to a temporary file in the same directory, which is
+// renamed over the old one only once it is complete and closed.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+
+namespace vessantor {
+
+class ReplacingFile {
+public:
+    // Opens the temporary file; Ok() tells whether that worked.
+    explicit ReplacingFile(std::string target);
+    ~ReplacingFile();  // removes the temporary file unless Commit succeeded
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    bool Ok() const { return file_ != nullptr && !failed_; }
+    // Writes may be called after a failure; they then do nothing.
+    bool Write(std::span<const std::uint8_t> bytes);
+    bool Write(const void* data, std::size_t size);
+    // Flushes, syncs, closes and renames over the target. False on any
+    // failure, in which case the target is as it was.
+    bool Commit();
+
+private:
+    void Discard();
+
+    std::string target_;
+    std::string temporary_;
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+    bool committed_ = false;
+};
+
+// Convenience for whole-buffer saves.
+bool ReplaceFileContents(const std::string& target, std::span<const std::uint8_t> bytes);
+
+}  // namespace vessantor
