@@ -1,5 +1,9 @@
 #pragma once
 // Video hardware state of the emulated PC (filled in by the video modules).
+#include "platform/text_screen.hpp"
+
 namespace vessantor {
-struct VideoState {};
+struct VideoState {
+    TextScreen text;
+};
 }  // namespace vessantor
