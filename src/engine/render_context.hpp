@@ -30,6 +30,7 @@ struct RenderContext {
     Real80 pointX = 0;
     Real80 pointY = 0;
     std::array<Complex, 12> rootTable{};
+    std::uint8_t rootCount = 0;  // NEWTONBASIS roots in rootTable, 0..12
     Real80 captureRadius = 0;
     Matrix3 rotX{};
     Matrix3 rotY{};

@@ -1,0 +1,186 @@
+#include "engine/formulas_mandel_julia.hpp"
+
+#include <cmath>
+
+#include "engine/complex_ops.hpp"
+#include "engine/formulas_support.hpp"
+
+namespace vessantor {
+
+namespace {
+
+Complex JuliaConstant(const RenderContext& ctx) { return Complex{ctx.specials[0], ctx.specials[1]}; }
+
+// Both BIO formulas report 0 when both parts of the last iterate reached B.
+std::uint16_t BioResult(Complex z, Real80 bailout, std::uint32_t k) {
+    if (fabsl(z.re) >= bailout && fabsl(z.im) >= bailout) return 0;
+    return SaturatedResult(k);
+}
+
+bool BioEscaped(Complex z, Real80 bailout) { return fabsl(z.re) > bailout || fabsl(z.im) > bailout; }
+
+inline constexpr Real80 kPowerBailout = 4.0L;
+
+}  // namespace
+
+std::uint16_t MandelbrotCoprocessor(RenderContext& ctx, Real80 x, Real80 y) {
+    const Real80 bailout = ctx.bailoutValue;
+    const std::uint32_t limit = ctx.iterationLimit;
+    Real80 re = 0.0L, im = 0.0L, re2 = 0.0L, im2 = 0.0L;
+    std::uint32_t k = 0;
+    do {
+        im = 2.0L * re * im + y;
+        re = (re2 - im2) + x;
+        re2 = re * re;
+        im2 = im * im;
+        ++k;
+    } while (re2 + im2 < bailout && k < limit);
+    Finish(ctx, Complex{re, im}, k);
+    return SaturatedResult(k);
+}
+
+std::uint16_t MandelbrotGeneric(RenderContext& ctx, Real80 x, Real80 y) {
+    const Complex c{x, y};
+    const std::uint32_t limit = ctx.iterationLimit;
+    Complex z = c;
+    std::uint32_t k = 0;
+    do {
+        ++k;
+        CSqr(z, z);
+        CAdd(z, c, z);
+        if (k >= limit) break;
+    } while (SquaredModulus(z) <= ctx.bailoutValue);
+    Finish(ctx, z, k);
+    return SaturatedResult(k);
+}
+
+std::uint16_t JuliaCoprocessor(RenderContext& ctx, Real80 x, Real80 y) {
+    const Real80 bailout = ctx.bailoutValue;
+    const Real80 pRe = ctx.specials[0];
+    const Real80 pIm = ctx.specials[1];
+    const std::uint32_t limit = ctx.iterationLimit;
+    Real80 re = x, im = y, re2 = x * x, im2 = y * y;
+    std::uint32_t k = 0;
+    bool escaped = false;
+    do {
+        im = 2.0L * re * im + pIm;
+        re = (re2 - im2) + pRe;
+        re2 = re * re;
+        im2 = im * im;
+        ++k;
+        if (re2 + im2 > bailout) {
+            escaped = true;
+            break;
+        }
+    } while (k < limit);
+    Finish(ctx, Complex{re2, im2}, k);
+    return SaturatedResult(escaped ? k : limit + 1);
+}
+
+std::uint16_t JuliaGeneric(RenderContext& ctx, Real80 x, Real80 y) {
+    const Complex p = JuliaConstant(ctx);
+    const std::uint32_t limit = ctx.iterationLimit;
+    Complex z{x, y};
+    std::uint32_t k = 0;
+    do {
+        ++k;
+        CSqr(z, z);
+        CAdd(z, p, z);
+        if (k >= limit) break;
+    } while (SquaredModulus(z) <= ctx.bailoutValue);
+    Finish(ctx, z, k);
+    return SaturatedResult(k);
+}
+
+std::uint16_t MandelBio(RenderContext& ctx, Real80 x, Real80 y) {
+    const Complex c{x, y};
+    const std::int16_t n = RoundedExponent(ctx.specials[0]);
+    const std::uint32_t limit = ctx.iterationLimit;
+    Complex z = c;
+    std::uint32_t k = 0;
+    for (;;) {
+        ++k;
+        Complex power;
+        CPow(z, n, power);
+        CAdd(c, power, z);
+        if (k >= limit || BioEscaped(z, ctx.bailoutValue)) break;
+    }
+    Finish(ctx, z, k);
+    return BioResult(z, ctx.bailoutValue, k);
+}
+
+std::uint16_t JuliaBio(RenderContext& ctx, Real80 x, Real80 y) {
+    const Complex p = JuliaConstant(ctx);
+    const std::int16_t n = TruncatedExponent(ctx.specials[2]);
+    const std::uint32_t limit = ctx.iterationLimit;
+    Complex z{x, y};
+    std::uint32_t k = 0;
+    for (;;) {
+        ++k;
+        CPow(z, n, z);
+        CAdd(z, p, z);
+        if (k >= limit || BioEscaped(z, ctx.bailoutValue)) break;
+    }
+    Finish(ctx, z, k);
+    return BioResult(z, ctx.bailoutValue, k);
+}
+
+std::uint16_t MandelPower(RenderContext& ctx, Real80 x, Real80 y) {
+    const Complex c{x, y};
+    const std::int16_t n = RoundedExponent(ctx.specials[0]);
+    const std::uint32_t limit = ctx.iterationLimit;
+    Complex z = c;
+    std::uint32_t k = 0;
+    do {
+        ++k;
+        Complex power;
+        CPow(z, n, power);
+        CAdd(c, power, z);
+        if (k >= limit) break;
+    } while (SquaredModulus(z) <= kPowerBailout);
+    Finish(ctx, z, k);
+    return SaturatedResult(k);
+}
+
+std::uint16_t JuliaPower(RenderContext& ctx, Real80 x, Real80 y) {
+    const Complex p = JuliaConstant(ctx);
+    const std::int16_t n = RoundedExponent(ctx.specials[2]);
+    const std::uint32_t limit = ctx.iterationLimit;
+    Complex z{x, y};
+    std::uint32_t k = 0;
+    do {
+        ++k;
+        Complex power;
+        CPow(z, n, power);
+        CAdd(p, power, z);
+        if (k >= limit) break;
+    } while (SquaredModulus(z) <= kPowerBailout);
+    Finish(ctx, z, k);
+    return SaturatedResult(k);
+}
+
+void Invert(Real80& x, Real80& y) {
+    const Real80 s = x * x + y * y;
+    if (s == 0.0L) {
+        x = 1000000.0L;
+        y = 1000000.0L;
+        return;
+    }
+    x = x / s;
+    y = -y / s;
+}
+
+std::uint16_t InvertedFormula(RenderContext& ctx, Real80 x, Real80 y) {
+    Invert(x, y);
+    // A wrapper around itself would recurse without end.
+    FormulaFn inner = ctx.innerFormula;
+    if (inner == nullptr || inner == InvertedFormula) inner = NotEscapedFormula;
+    return inner(ctx, x, y);
+}
+
+std::uint16_t NotEscapedFormula(RenderContext& ctx, Real80, Real80) {
+    Finish(ctx, Complex{}, ctx.iterationLimit);
+    return ctx.iterationLimit;
+}
+
+}  // namespace vessantor
