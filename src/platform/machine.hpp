@@ -9,17 +9,21 @@
 #include "platform/hardware_profile.hpp"
 #include "platform/input_state.hpp"
 #include "platform/video_state.hpp"
+#include "platform/xms.hpp"
 
 namespace vessantor {
 
 class Machine {
 public:
+    // Powers on: text mode 03h, the VGA default palette in the DAC, the XMS
+    // driver (when the profile has one) with the profile's free memory.
     explicit Machine(HardwareProfile profile = HardwareProfile{});
 
     const HardwareProfile& profile() const { return profile_; }
 
-    VideoState video;  // VESA, BIOS video, DAC, text screen, XMS
+    VideoState video;  // VESA, BIOS video, DAC, text screen
     InputState input;  // key queue, mouse, clock
+    XmsState xms;      // extended memory behind the XMS driver
 
 private:
     HardwareProfile profile_;

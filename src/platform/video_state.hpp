@@ -1,9 +1,59 @@
 #pragma once
-// Video hardware state of the emulated PC (filled in by the video modules).
+// Video hardware state of the emulated PC. The VESA, BIOS video and DAC
+// modules write it; a frontend only reads it (machine.video) to present the
+// screen:
+//   mode.kind     Text: show `text` (80 x 25 cells); Graphics: show `memory`
+//   mode.width, mode.height, mode.bits (8, 15, 16 or 24), mode.bytesPerLine
+//   memory        the linear frame buffer; pixel (x, y) starts at byte
+//                 y * bytesPerLine + x * bytes-per-pixel
+//   dac.rgb       256 entries of red, green, blue, 6 bits each (8-bit modes)
+// VisibleRgb24 does the conversion for frontends that want plain RGB rows.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "platform/text_screen.hpp"
 
 namespace vessantor {
+
+// 4 MiB: the smallest plausible card size that holds 1280 x 1024 x 3 bytes.
+inline constexpr std::size_t kVideoMemoryBytes = 4u * 1024u * 1024u;
+inline constexpr std::uint16_t kWindowBytesKB = 64;
+
+enum class DisplayKind : std::uint8_t { Text, Graphics };
+
+struct DisplayMode {
+    DisplayKind kind = DisplayKind::Text;
+    std::uint16_t number = 0x03;  // BIOS mode (below 100h) or VESA mode number
+    std::uint16_t width = 80;     // text mode: columns and rows
+    std::uint16_t height = 25;
+    std::uint8_t bits = 0;        // 0 in text mode
+    std::uint32_t bytesPerLine = 0;
+};
+
+// The VGA DAC with the auto-increment state of its ports 3C7h, 3C8h, 3C9h.
+struct DacState {
+    std::array<std::uint8_t, 768> rgb{};  // register i at 3 * i: red, green, blue
+    std::uint8_t readIndex = 0;
+    std::uint8_t readStep = 0;   // 0 red, 1 green, 2 blue of readIndex
+    std::uint8_t writeIndex = 0;
+    std::uint8_t writeStep = 0;
+};
+
 struct VideoState {
     TextScreen text;
+    DisplayMode mode;
+    std::vector<std::uint8_t> memory = std::vector<std::uint8_t>(kVideoMemoryBytes);
+    std::array<std::uint16_t, 2> windowPosition{};  // windows A and B, in granularity units
+    DacState dac;
+    std::uint64_t windowCalls = 0;  // 4F05h calls received (the cost the bank cache avoids)
+    std::uint64_t modeSets = 0;     // BIOS and VESA mode sets performed
 };
+
+// The visible graphics picture as rows of red, green, blue bytes (8 bits
+// each; 6-bit DAC values and 5/6-bit fields are widened by repeating their
+// top bits, so full intensity is 255). Empty in text mode.
+std::vector<std::uint8_t> VisibleRgb24(const VideoState& video);
+
 }  // namespace vessantor

@@ -1,0 +1,122 @@
+#pragma once
+// The graphics device: the one object through which the program reaches the
+// screen in graphics mode (mode tables and set-up, pixels and rows through
+// 64 KiB banks, the DAC palette, the screen store in extended memory).
+//
+// Pixel and row operations never touch memory outside the mode in use,
+// whatever coordinates they get: pixels outside the mode's width and height
+// are ignored on writing and read as 0; rows are clipped to the mode and to
+// the 1281 pixels of a line buffer.
+#include <array>
+#include <cstdint>
+
+#include "graphics/palette.hpp"
+#include "graphics/pixels.hpp"
+#include "graphics/screen_store.hpp"
+#include "platform/error_code.hpp"
+
+namespace vessantor {
+
+class Machine;
+
+struct VideoModeRow {
+    std::uint16_t mode;
+    std::uint16_t width;
+    std::uint16_t height;
+    std::uint8_t bits;
+    std::uint16_t storeKB;  // memory one screen of the mode is allowed
+};
+
+inline constexpr int kVideoModeRows = 20;
+
+// Row d * 5 + r for depth index d (0..3: 8, 15, 16, 24 bits) and resolution
+// index r (1..5); VideoModeTable[row - 1].
+inline constexpr std::array<VideoModeRow, kVideoModeRows> VideoModeTable{{
+    {0x013, 320, 200, 8, 256},    {0x101, 640, 480, 8, 512},    {0x103, 800, 600, 8, 512},
+    {0x105, 1024, 768, 8, 1024},  {0x107, 1280, 1024, 8, 2048}, {0x10D, 320, 200, 15, 1024},
+    {0x110, 640, 480, 15, 1024},  {0x113, 800, 600, 15, 1024},  {0x116, 1024, 768, 15, 2048},
+    {0x119, 1280, 1024, 15, 4096}, {0x10E, 320, 200, 16, 1024}, {0x111, 640, 480, 16, 1024},
+    {0x114, 800, 600, 16, 1024},  {0x117, 1024, 768, 16, 2048}, {0x11A, 1280, 1024, 16, 4096},
+    {0x10F, 320, 200, 24, 1024},  {0x112, 640, 480, 24, 1024},  {0x115, 800, 600, 24, 2048},
+    {0x118, 1024, 768, 24, 4096}, {0x11B, 1280, 1024, 24, 4096},
+}};
+
+class GraphicsDevice {
+public:
+    // Reserves the screen store: (LargestModeKB + 1) KiB of extended memory,
+    // or the largest free block when that is smaller.
+    explicit GraphicsDevice(Machine& machine);
+    ~GraphicsDevice();  // releases the store
+    GraphicsDevice(const GraphicsDevice&) = delete;
+    GraphicsDevice& operator=(const GraphicsDevice&) = delete;
+
+    Machine& machine() { return machine_; }
+    const Machine& machine() const { return machine_; }
+
+    // Modes. x and y are the largest coordinates (or the sizes) of the picture.
+    ErrorCode SetGraphMode(std::uint16_t x, std::uint16_t y, std::uint8_t bits);
+    ErrorCode SetModeByIndex(std::uint16_t row);  // row 1..20
+    ErrorCode SetVesaMode(std::uint16_t mode);
+    void SetBiosMode(std::uint8_t mode);  // 13h or 03h
+    bool VesaPresent();
+    bool ModeSupported(std::uint16_t mode);
+    std::uint16_t LargestModeKB();
+    std::uint16_t MaxX() const { return maxX; }
+    std::uint16_t MaxY() const { return maxY; }
+    std::uint32_t ColourCount() const;
+
+    // Pixels and rows of the mode last set.
+    void SetBank(std::uint16_t bank);
+    void PutPixel(std::int32_t x, std::int32_t y, PixelColour colour);
+    void GetPixel(std::int32_t x, std::int32_t y, PixelColour& colour);
+    void PutLine(std::int32_t y, std::int32_t x1, std::int32_t x2, const ScanLine& line);
+    void GetRawLine(std::int32_t y, std::int32_t x1, std::int32_t x2, RawLine& line);
+    void PutRawLine(std::int32_t y, std::int32_t x1, std::int32_t x2, const RawLine& line);
+
+    // The DAC (what 256-colour pixels show).
+    void GetPalette(Palette& pal);
+    void SetPalette(const Palette& pal);
+    void SetDacColour(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    void GetDacColour(std::uint8_t index, std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue);
+    void SumToGrey(std::uint16_t first, std::uint16_t count);
+
+    // The screen store.
+    bool SaveScreen();
+    bool RestoreScreen();
+    void LeaveGraphics();  // saves the picture when a mode is known, then text mode
+    bool ReturnToGraphics();
+
+    ErrorCode status = ErrorCode::NoError;  // of the last SetGraphMode
+    std::uint16_t curBank = 0;              // bank the window shows
+    std::uint16_t windowPos = 0;            // last position sent, in granularity units
+    std::uint8_t window = 0;                // 0 window A, 1 window B
+    std::uint16_t bytesPerLine = 0;
+    std::uint8_t bits = 0;                  // 8, 15, 16 or 24
+    std::uint16_t granularity = 0;          // KiB
+    std::uint16_t windowSegment = 0xA000;
+    std::int32_t windowSize = 0;            // bytes
+    std::uint16_t maxX = 0;                 // drawing area
+    std::uint16_t maxY = 0;
+    std::uint16_t modeIndex = 0;            // VideoModeTable row in use, 0 when none is known
+    std::uint8_t screenSaved = 0;
+    std::int32_t storeBytes = 0;
+    XmsBlock store;
+
+private:
+    void AttachWindow();
+    void ClipToMode(std::uint16_t width, std::uint16_t height);
+    void PutByte(std::uint32_t offset, std::uint8_t value);
+    std::uint8_t GetByte(std::uint32_t offset);
+    void Put3(std::uint32_t offset, std::uint8_t b0, std::uint8_t b1, std::uint8_t b2);
+    void Get3(std::uint32_t offset, std::uint8_t& b0, std::uint8_t& b1, std::uint8_t& b2);
+    bool ClipRow(std::int32_t y, std::int32_t& x1, std::int32_t& x2, int pixelBytes) const;
+    void WriteBytes(std::uint32_t start, const std::uint8_t* bytes, std::uint32_t count);
+    void ReadBytes(std::uint32_t start, std::uint8_t* bytes, std::uint32_t count);
+
+    Machine& machine_;
+    std::uint8_t* window_ = nullptr;  // the 64 KiB the window shows now; null: nothing to write
+    std::uint32_t clipWidth_ = 0;     // pixels of the mode in use; 0 when none
+    std::uint32_t clipHeight_ = 0;
+};
+
+}  // namespace vessantor
