@@ -75,6 +75,10 @@ bool ReplacingFile::Commit() {
         Discard();
         return false;
     }
+    // The temporary name is free again now; forgetting it keeps a second
+    // Commit or the destructor from unlinking a file that another save has
+    // since created under the same name.
+    temporary_.clear();
     committed_ = true;
     return true;
 }
