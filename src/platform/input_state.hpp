@@ -1,24 +1,35 @@
 #pragma once
 // Input hardware state of the emulated PC: the keyboard buffer, the mouse
-// driver's state and the hook through which a frontend feeds both.
+// driver's state, the clock source and the hook through which a frontend
+// feeds them.
 #include <cstdint>
 #include <deque>
 
 namespace vessantor {
 
+// Which service a non-blocking poll came from.
+enum class PollSource : std::uint8_t { Keyboard, Mouse, Clock };
+
+struct PollInfo {
+    PollSource source = PollSource::Keyboard;
+    bool keyQueued = false;  // the program already has a key waiting
+};
+
 // What a frontend (SDL window, headless script, test) plugs into the machine.
-// Every keyboard and mouse read of the program calls one of these, so the
-// host can pump its events, count polls, or end a script that has run dry.
+// Every keyboard, mouse and clock read of the program calls into it, so the
+// host can pump its events, count polls, sleep a little in busy loops (when
+// nothing is queued), or end a script that has run dry.
 struct InputHost {
     virtual ~InputHost() = default;
-    // A non-blocking poll (key status, mouse status). `keyQueued` tells
-    // whether the program already has a key waiting, so a host that finds
-    // nothing to do can sleep a little instead of letting a busy loop spin.
-    virtual void Poll(bool keyQueued) = 0;
+    // A non-blocking poll (key status, mouse status, tick counter).
+    virtual void Poll(const PollInfo& info) = 0;
     // A blocking read found the key queue empty: block until input arrives
     // (push it before returning). Returning with the queue still empty makes
-    // the read give Esc.
+    // the read give Esc and marks the input as exhausted.
     virtual void WaitForInput() = 0;
+    // A timed pause of the program (the 100 ms after a menu click, the
+    // colour-cycling delay). A headless host may skip the real sleep.
+    virtual void Pause(unsigned milliseconds);
 };
 
 // One entry of the BIOS keyboard buffer: the character and the PC scan code.
@@ -30,34 +41,43 @@ struct KeyStroke {
 };
 
 struct MouseState {
-    bool driverReset = false;  // the driver has answered function 0
-    int hideCount = 1;         // pointer visible when it reaches 0; hidden after the reset
-    int x = 0;
+    int hideCount = 1;         // the pointer shows when it reaches 0; hidden after the reset
+    int x = 0;                 // driver coordinates: 8 units a text cell
     int y = 0;
     std::uint8_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
     int xMin = 0, xMax = 639;  // range set by functions 7 and 8
     int yMin = 0, yMax = 199;
-    std::uint32_t showCalls = 0;  // counted so tests can see the pointer traffic
+    std::uint32_t showCalls = 0;  // pointer traffic, for frontends and tests
     std::uint32_t hideCalls = 0;
+};
+
+struct ClockState {
+    // When set, the time of day comes from `hundredths` (since midnight)
+    // instead of the host's local time; tests and scripts advance it.
+    bool fixed = false;
+    std::uint32_t hundredths = 0;
 };
 
 struct InputState {
     std::deque<KeyStroke> keys;
-    // The second half of an extended key read through DOS: the scan code that
-    // the next character read delivers after the 0.
+    // The scan code that the next DOS character read owes after an
+    // extended key's 0.
     bool pendingScan = false;
     std::uint8_t pendingScanCode = 0;
+    // Set when a blocking read found nothing to read (no host, or the host
+    // came back empty); cleared by the next pushed key. Busy loops of the
+    // text interface back out (as with Esc) while it is set, so a program
+    // with nobody at the keyboard never hangs.
+    bool exhausted = false;
 
     MouseState mouse;
     std::uint8_t mousePresent = 0;  // MousePresent: a driver answered the reset at start-up
     std::uint8_t mouseEnabled = 0;  // MouseEnabled: 1 from start-up on
 
+    ClockState clock;
+
     // Not owned; null means no host: blocking reads on an empty queue give Esc.
     InputHost* host = nullptr;
-    // Clock source for tests: when set, the time of day in hundredths of a
-    // second since midnight replaces the host's local time.
-    bool clockFixed = false;
-    std::uint32_t fixedHundredths = 0;
 };
 
 }  // namespace vessantor

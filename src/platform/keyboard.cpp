@@ -9,14 +9,16 @@ constexpr std::uint8_t kEscScan = 0x01;
 bool HasInput(const InputState& input) { return input.pendingScan || !input.keys.empty(); }
 
 void PollHost(InputState& input) {
-    if (input.host) input.host->Poll(HasInput(input));
+    if (input.host) input.host->Poll(PollInfo{PollSource::Keyboard, HasInput(input)});
 }
 
 // Blocks (through the host) until a key is queued; false when none came.
 bool AwaitKey(InputState& input) {
     if (!input.keys.empty()) return true;
     if (input.host) input.host->WaitForInput();
-    return !input.keys.empty();
+    if (!input.keys.empty()) return true;
+    input.exhausted = true;
+    return false;
 }
 
 KeyStroke TakeKey(InputState& input) {
@@ -32,6 +34,7 @@ bool IsExtended(const KeyStroke& stroke) { return stroke.ascii == 0 || stroke.as
 
 void PushKey(Machine& machine, std::uint8_t ascii, std::uint8_t scan) {
     machine.input.keys.push_back(KeyStroke{ascii, scan});
+    machine.input.exhausted = false;
 }
 
 void PushExtendedKey(Machine& machine, std::uint8_t scan) { PushKey(machine, 0, scan); }
@@ -44,6 +47,13 @@ void FlushKeys(Machine& machine) {
     machine.input.keys.clear();
     machine.input.pendingScan = false;
 }
+
+bool InputExhausted(Machine& machine) {
+    const InputState& input = machine.input;
+    return !HasInput(input) && (input.host == nullptr || input.exhausted);
+}
+
+void MarkInputExhausted(Machine& machine) { machine.input.exhausted = true; }
 
 bool KeyAvailable(Machine& machine) {
     PollHost(machine.input);

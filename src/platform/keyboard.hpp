@@ -4,9 +4,9 @@
 //
 // Blocking reads (ReadCharDos, ReadKeyBios, ReadKey) on an empty queue ask the
 // machine's InputHost to wait for input. With no host set, or when the host
-// returns without pushing anything, they give Esc (27, scan 01h): a program
-// with nobody at the keyboard backs out of whatever it was waiting in instead
-// of hanging.
+// returns without pushing anything, they give Esc (27, scan 01h) and mark the
+// input as exhausted: a program with nobody at the keyboard backs out of
+// whatever it was waiting in instead of hanging.
 #include <cstdint>
 
 #include "platform/machine.hpp"
@@ -41,6 +41,12 @@ void PushExtendedKey(Machine& machine, std::uint8_t scan);
 void PushText(Machine& machine, const char* text);
 // Drops every queued key (and a pending second half of an extended key).
 void FlushKeys(Machine& machine);
+
+// True when nothing is queued and nothing more can come: no host is set, or
+// a blocking read (or the host itself, through MarkInputExhausted) found the
+// input at its end. Busy loops use it to back out instead of spinning.
+bool InputExhausted(Machine& machine);
+void MarkInputExhausted(Machine& machine);
 
 // INT 21h AH=0Bh: true when a character is waiting. Polls the host first.
 bool KeyAvailable(Machine& machine);

@@ -40,6 +40,7 @@ TEST(Keyboard, BlockingReadsWithoutHostGiveEscInsteadOfHanging) {
     EXPECT_EQ(ReadCharDos(machine), key::kEsc);
     EXPECT_EQ(ReadKeyBios(machine), 0x011B);
     EXPECT_FALSE(KeyAvailable(machine));
+    EXPECT_TRUE(InputExhausted(machine));
 }
 
 struct ScriptedHost : InputHost {
@@ -47,9 +48,9 @@ struct ScriptedHost : InputHost {
     int polls = 0;
     int waits = 0;
     int pollsWithKeyQueued = 0;
-    void Poll(bool keyQueued) override {
+    void Poll(const PollInfo& info) override {
         ++polls;
-        if (keyQueued) ++pollsWithKeyQueued;
+        if (info.keyQueued) ++pollsWithKeyQueued;
         if (polls == 3) PushKey(*machine, 'x');  // "let 2 polls pass, then press x"
     }
     void WaitForInput() override {
@@ -71,10 +72,13 @@ TEST(Keyboard, HostIsPolledByStatusReadsAndWaitedOnByBlockingReads) {
 
     EXPECT_EQ(ReadCharDos(machine), 'w');
     EXPECT_EQ(host.waits, 1);
+    EXPECT_FALSE(InputExhausted(machine));
     EXPECT_EQ(ReadCharDos(machine), key::kEsc);  // the host came back empty
     EXPECT_EQ(host.waits, 2);
+    EXPECT_TRUE(InputExhausted(machine));
 
     PushKey(machine, 'k');
+    EXPECT_FALSE(InputExhausted(machine));
     KeyAvailable(machine);
     EXPECT_EQ(host.pollsWithKeyQueued, 1);
 }

@@ -1,0 +1,49 @@
+#pragma once
+// The mouse driver of the emulated PC (INT 33h functions 0, 1, 2, 3, 4, 7
+// and 8) and the pointer guards of the text interface. Positions are in the
+// driver's coordinates: in the 80 x 25 text mode a cell is 8 x 8 of them.
+#include <cstdint>
+
+#include "platform/machine.hpp"
+
+namespace vessantor {
+
+namespace mouse_button {
+inline constexpr std::uint8_t kLeft = 1;
+inline constexpr std::uint8_t kRight = 2;
+inline constexpr std::uint8_t kMiddle = 4;
+}  // namespace mouse_button
+
+// Function 0: FFFFh when the machine has a mouse (its profile says so), else
+// 0. Resets the pointer: hidden, centred, range of the 640 x 200 text screen.
+std::uint16_t MouseReset(Machine& machine);
+// Functions 1 and 2: the pointer shows when the shows have caught up with
+// the hides; a show beyond that changes nothing, as in the real driver.
+void MouseShow(Machine& machine);
+void MouseHide(Machine& machine);
+bool MousePointerVisible(const Machine& machine);
+// Function 3, one status call each (polls the host).
+std::uint16_t MouseButtons(Machine& machine);
+std::uint16_t MouseX(Machine& machine);
+std::uint16_t MouseY(Machine& machine);
+// Function 4: the position is kept inside the range.
+void MouseSetPos(Machine& machine, int x, int y);
+// Functions 7 and 8; a minimum above its maximum is swapped, as the driver does.
+void MouseSetRange(Machine& machine, int xmin, int ymin, int xmax, int ymax);
+
+// Start-up: MousePresent from the reset, MouseEnabled = 1.
+void InitInputServices(Machine& machine);
+bool MousePresent(const Machine& machine);
+bool MouseEnabled(const Machine& machine);
+// MouseHide / MouseShow only when a mouse is present and enabled; every
+// screen writer of the text interface brackets its writes with these.
+void HidePointer(Machine& machine);
+void ShowPointer(Machine& machine);
+
+// Frontends: where the user's mouse is and which buttons are down. The
+// position is kept inside the range set by the program.
+void SetMouseState(Machine& machine, int x, int y, std::uint8_t buttons);
+// The driver coordinates of the centre of a text cell (1-based column, row).
+void SetMouseToCell(Machine& machine, int column, int row, std::uint8_t buttons);
+
+}  // namespace vessantor
