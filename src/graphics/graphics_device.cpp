@@ -1,0 +1,171 @@
+#include "graphics/graphics_device.hpp"
+
+#include <array>
+#include <cstring>
+
+#include "platform/bios_video.hpp"
+#include "platform/machine.hpp"
+#include "platform/vesa.hpp"
+
+namespace vessantor {
+
+namespace {
+
+std::uint16_t Word(const std::array<std::uint8_t, 256>& block, int at) {
+    return static_cast<std::uint16_t>(block[at] | (block[at + 1] << 8));
+}
+
+constexpr std::uint8_t kWindowWritable = 0x04;
+
+// Resolution class 1..5 of a coordinate and the largest coordinate of that
+// class; 0 when it is beyond every class.
+struct ResolutionClass {
+    std::uint16_t index;
+    std::uint16_t limit;
+};
+
+ResolutionClass ClassOf(std::uint16_t value, const std::array<std::uint16_t, 5>& sizes) {
+    for (std::uint16_t r = 0; r < sizes.size(); ++r)
+        if (value <= sizes[r]) return {static_cast<std::uint16_t>(r + 1), static_cast<std::uint16_t>(sizes[r] - 1)};
+    return {0, 0};
+}
+
+int DepthIndex(std::uint8_t bits) {
+    switch (bits) {
+        case 8: return 0;
+        case 15: return 1;
+        case 16: return 2;
+        case 24: return 3;
+        default: return -1;
+    }
+}
+
+}  // namespace
+
+GraphicsDevice::GraphicsDevice(Machine& machine) : store(machine), machine_(machine) {
+    AttachWindow();
+    if (!store.Present()) return;
+    const std::uint32_t need = LargestModeKB() + 1u;
+    const std::uint32_t avail = store.LargestFreeKB();
+    if (avail <= 1) return;
+    const std::uint32_t kb = avail <= need ? avail : need;
+    storeBytes = store.Allocate(static_cast<std::int32_t>(kb * 1024u)) ? store.size() : 0;
+}
+
+GraphicsDevice::~GraphicsDevice() = default;  // the store frees its block
+
+bool GraphicsDevice::VesaPresent() {
+    std::array<std::uint8_t, 256> block{};
+    return VesaGetInfo(machine_, block) == kVesaOk && std::memcmp(block.data(), "VESA", 4) == 0;
+}
+
+bool GraphicsDevice::ModeSupported(std::uint16_t mode) {
+    if (!VesaPresent()) return false;
+    std::array<std::uint8_t, 256> block{};
+    return VesaGetModeInfo(machine_, mode, block) == kVesaOk && (Word(block, mode_info::kAttributes) & 1) != 0;
+}
+
+std::uint16_t GraphicsDevice::LargestModeKB() {
+    std::uint16_t largest = 0;
+    for (const VideoModeRow& row : VideoModeTable)
+        if (ModeSupported(row.mode) && row.storeKB > largest) largest = row.storeKB;
+    return largest;
+}
+
+std::uint32_t GraphicsDevice::ColourCount() const {
+    switch (bits) {
+        case 8: return 256;
+        case 15: return 32768;
+        case 16: return 65536;
+        case 24: return 16777216;
+        default: return 0;
+    }
+}
+
+ErrorCode GraphicsDevice::SetVesaMode(std::uint16_t mode) {
+    if (!VesaPresent()) return ErrorCode::NoVesa;
+    std::array<std::uint8_t, 256> block{};
+    const std::uint16_t ax = VesaGetModeInfo(machine_, mode, block);
+    bytesPerLine = Word(block, mode_info::kBytesPerLine);
+    granularity = Word(block, mode_info::kGranularityKB);
+    if (block[mode_info::kWindowAAttributes] & kWindowWritable) {
+        window = 0;
+        windowSegment = Word(block, mode_info::kWindowASegment);
+    } else {
+        window = 1;
+        windowSegment = Word(block, mode_info::kWindowBSegment);
+    }
+    // Until a mode is set, nothing of the old geometry may be drawn with the new fields.
+    ClipToMode(0, 0);
+    if (ax != kVesaOk || (Word(block, mode_info::kAttributes) & 1) == 0) return ErrorCode::ModeUnsupported;
+    if (VesaSetMode(machine_, mode) != kVesaOk) return ErrorCode::ModeUnsupported;
+    windowSize = static_cast<std::int32_t>(Word(block, mode_info::kWindowSizeKB)) * 1024;
+    // Always placed, so that the bank cache starts out true.
+    curBank = 0;
+    windowPos = 0;
+    std::uint16_t dx = 0;
+    if (VesaWindowControl(machine_, 0, window, dx) == kVesaOk)
+        AttachWindow();
+    else
+        window_ = nullptr;
+    ClipToMode(Word(block, mode_info::kWidth), Word(block, mode_info::kHeight));
+    return ErrorCode::NoError;
+}
+
+void GraphicsDevice::SetBiosMode(std::uint8_t mode) {
+    BiosSetMode(machine_, mode);
+    if ((mode & 0x7F) == 0x13) {
+        // The BIOS mode shows the first 64 KiB at A000h: bank 0.
+        curBank = 0;
+        windowPos = 0;
+        window_ = VideoWindow(machine_, 0xA000, true);
+        ClipToMode(320, 200);
+    } else {
+        ClipToMode(0, 0);
+    }
+}
+
+ErrorCode GraphicsDevice::SetGraphMode(std::uint16_t x, std::uint16_t y, std::uint8_t requestedBits) {
+    static constexpr std::array<std::uint16_t, 5> kWidths{320, 640, 800, 1024, 1280};
+    static constexpr std::array<std::uint16_t, 5> kHeights{200, 480, 600, 768, 1024};
+    status = ErrorCode::NoError;
+    const ResolutionClass cx = ClassOf(x, kWidths);
+    if (cx.index == 0) status = ErrorCode::ModeUnsupported; else maxX = cx.limit;
+    const ResolutionClass cy = ClassOf(y, kHeights);
+    if (cy.index == 0) status = ErrorCode::ModeUnsupported; else maxY = cy.limit;
+    const int d = DepthIndex(requestedBits);
+    if (d < 0) status = ErrorCode::ModeUnsupported;
+    if (status != ErrorCode::NoError) return ErrorCode::ModeUnsupported;
+
+    const int r = cx.index > cy.index ? cx.index : cy.index;
+    const auto row = static_cast<std::uint16_t>(d * 5 + r);
+    const std::uint16_t mode = VideoModeTable[row - 1].mode;
+    if (mode < 0x100) {
+        SetBiosMode(static_cast<std::uint8_t>(mode));
+        bytesPerLine = 320;
+        curBank = 0;
+        windowSegment = 0xA000;
+    } else {
+        status = SetVesaMode(mode);
+        // The old mode's geometry no longer matches the fields: draw nothing until a mode is set.
+        if (status != ErrorCode::NoError) ClipToMode(0, 0);
+    }
+    bits = requestedBits;
+    modeIndex = status == ErrorCode::NoError ? row : 0;
+    return status;
+}
+
+ErrorCode GraphicsDevice::SetModeByIndex(std::uint16_t row) {
+    if (row < 1 || row > kVideoModeRows) return ErrorCode::ModeUnsupported;
+    const VideoModeRow& r = VideoModeTable[row - 1];
+    return SetGraphMode(r.width, r.height, r.bits);
+}
+
+void GraphicsDevice::AttachWindow() { window_ = VideoWindow(machine_, windowSegment, true); }
+
+void GraphicsDevice::ClipToMode(std::uint16_t width, std::uint16_t height) {
+    clipWidth_ = width;
+    clipHeight_ = height;
+}
+
+}  // namespace vessantor
