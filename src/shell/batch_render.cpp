@@ -1,0 +1,146 @@
+#include "shell/batch_render.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "engine/param_file.hpp"
+#include "files/png_writer.hpp"
+#include "platform/clock.hpp"
+#include "platform/dos.hpp"
+
+namespace vessantor {
+
+namespace {
+
+constexpr int kExitDone = 0;
+constexpr int kExitNoParams = 1;
+constexpr int kExitFailed = 2;
+
+// A failure the program itself never reported: say it on stderr the way the
+// error box words it, and end with status 2.
+int Failed(ErrorCode code, const std::string& what) {
+    std::fprintf(stderr, "vessantor: %s: %.*s\n", what.c_str(), static_cast<int>(ErrorMessage(code).size()),
+                 ErrorMessage(code).data());
+    return kExitFailed;
+}
+
+bool IsDemoSwitch(const std::string& argument) { return UpperString(argument) == "/DEMO"; }
+
+// The progress line: rows done, percent, elapsed and an estimate of what is
+// left. Only on a terminal; a log file gets nothing.
+class ProgressLine {
+public:
+    explicit ProgressLine(Machine& machine) : machine_(machine), enabled_(::isatty(STDERR_FILENO) == 1) {}
+    ~ProgressLine() {
+        if (shown_) std::fputc('\n', stderr);
+    }
+
+    std::function<void(std::int32_t, std::int32_t)> Callback() {
+        if (!enabled_) return {};
+        start_ = ClockSeconds(machine_);
+        return [this](std::int32_t done, std::int32_t total) { Show(done, total); };
+    }
+
+private:
+    void Show(std::int32_t done, std::int32_t total) {
+        if (total <= 0) return;
+        Real80 elapsed = ClockSeconds(machine_) - start_;
+        if (elapsed < 0) elapsed += 86400;  // past midnight
+        const Real80 fraction = static_cast<Real80>(done) / static_cast<Real80>(total);
+        const Real80 left = fraction > 0 ? elapsed * (1 - fraction) / fraction : 0;
+        std::fprintf(stderr, "\rrow %d of %d  %3d%%  %.1Lfs elapsed  %.1Lfs left   ", static_cast<int>(done),
+                     static_cast<int>(total), static_cast<int>(Trunc(fraction * 100)), elapsed, left);
+        std::fflush(stderr);
+        shown_ = true;
+    }
+
+    Machine& machine_;
+    bool enabled_;
+    bool shown_ = false;
+    Real80 start_ = 0;
+};
+
+struct BatchNames {
+    std::string params;
+    std::string picture;
+    std::string png;
+};
+
+int SaveResults(Program& program, const BatchNames& names) {
+    const FractalParams& p = program.engine.params;
+    const ErrorCode picture =
+        program.codec.SavePcx(program.device, Low16(p.windowX1), Low16(p.windowY1), Low16(p.windowX2),
+                              Low16(p.windowY2), names.picture, p.bitsPerPixel);
+    program.state.errorCode = picture;
+    if (picture != ErrorCode::NoError) return Failed(picture, "cannot save " + names.picture);
+
+    const ErrorCode values = SaveParams(program.engine, names.params);
+    program.state.errorCode = values;
+    if (values != ErrorCode::NoError) return Failed(values, "cannot save " + names.params);
+
+    if (program.options.writePng) {
+        const ErrorCode png = SavePng(program.device, names.png, p.windowX1, p.windowY1, p.windowX2, p.windowY2);
+        if (png != ErrorCode::NoError) return Failed(png, "cannot save " + names.png);
+    }
+    return kExitDone;
+}
+
+void DrawWithProgress(Program& program) {
+    ProgressLine progress(program.machine);
+    DrawOptions options = program.drawOptions;
+    options.progress = progress.Callback();
+    program.state.drawStart = ClockSeconds(program.machine);
+    Draw(program.engine, program.device, program.machine, options);
+    program.state.drawEnd = ClockSeconds(program.machine);
+}
+
+}  // namespace
+
+std::string BatchBaseName(std::string_view argument) {
+    const auto separator = argument.find_last_of("\\:/");
+    std::string_view name = separator == std::string_view::npos ? argument : argument.substr(separator + 1);
+    name = name.substr(0, name.find('.'));
+    return std::string(name.substr(0, 8));
+}
+
+int RunBatch(Program& program) {
+    const std::vector<std::string>& arguments = program.options.arguments;
+    const std::string base = BatchBaseName(arguments.front());
+    const BatchNames names{base + ".VSR", base + ".PCX", base + ".PNG"};
+
+    if (!FileExists(names.params)) {
+        std::fputs("Sorry but .VSR FILE is not availabe !", stdout);
+        std::fflush(stdout);
+        return kExitNoParams;
+    }
+    bool demo = false;
+    for (const std::string& argument : arguments) demo = demo || IsDemoSwitch(argument);
+
+    const bool resuming = FileExists(names.picture);
+    const ErrorCode loaded = LoadParams(program.engine, names.params);
+    program.state.errorCode = loaded;
+    if (loaded != ErrorCode::NoError) {
+        std::puts("Sorry there was an error while loading .VSR FILE !");
+        std::fflush(stdout);
+        return kExitNoParams;
+    }
+
+    if (resuming) {
+        if (program.engine.params.drawStatus != 0) return kExitDone;
+        const ErrorCode shown = program.codec.LoadPcx(program.device, names.picture);
+        program.state.errorCode = shown;
+        if (shown != ErrorCode::NoError) return Failed(shown, "cannot load " + names.picture);
+    } else {
+        const FractalParams& p = program.engine.params;
+        const ErrorCode mode = program.device.SetGraphMode(Low16(p.windowX2), Low16(p.windowY2), p.bitsPerPixel);
+        program.state.errorCode = mode;
+        if (mode != ErrorCode::NoError) return Failed(mode, "cannot set the graphics mode");
+        program.engine.SetPosition(0, 0);
+    }
+    DrawWithProgress(program);
+    if (demo) return kExitDone;
+    return SaveResults(program, names);
+}
+
+}  // namespace vessantor

@@ -1,0 +1,57 @@
+// vessantor: the interactive fractal generator, or with a name on the command
+// line the unattended render of NAME.VSR.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "frontend/frontend.hpp"
+#include "shell/batch_render.hpp"
+#include "shell/command_line.hpp"
+#include "shell/interactive.hpp"
+#include "shell/program.hpp"
+
+using namespace vessantor;
+
+int main(int argc, char** argv) {
+    HostOptions options;
+    std::string error;
+    if (!ParseCommandLine(argc, argv, options, error)) {
+        std::fprintf(stderr, "vessantor: %s\n%s", error.c_str(), UsageText().c_str());
+        return 2;
+    }
+    if (options.showHelp) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+
+    Machine machine;
+    FrontendOptions frontendOptions;
+    // A batch run never opens a window: it must work on a machine without a
+    // display.
+    frontendOptions.headless = options.headless || !options.arguments.empty();
+    frontendOptions.keysFile = options.keysFile;
+    frontendOptions.screenDump = options.screenDump;
+    frontendOptions.frameDump = options.frameDump;
+    std::unique_ptr<Frontend> frontend = CreateFrontend(machine, frontendOptions, error);
+    if (!frontend) {
+        std::fprintf(stderr, "vessantor: %s\n", error.c_str());
+        return 2;
+    }
+    machine.input.host = frontend.get();
+
+    int status = 0;
+    {
+        Program program(machine, options);
+        StartUp(program);
+        if (!options.arguments.empty()) {
+            status = RunBatch(program);
+            frontend->Close();
+        } else {
+            status = RunInteractive(program, *frontend);
+        }
+    }
+    machine.input.host = nullptr;
+    return status;
+}

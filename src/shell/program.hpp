@@ -1,0 +1,50 @@
+#pragma once
+// The long-lived objects of one run of the program, created once at start-up
+// in the order the program always used and destroyed in reverse.
+#include <string>
+#include <vector>
+
+#include "engine/draw.hpp"
+#include "engine/engine.hpp"
+#include "files/pcx_codec.hpp"
+#include "graphics/graphics_device.hpp"
+#include "platform/machine.hpp"
+#include "shell/shell_state.hpp"
+
+namespace vessantor {
+
+// What the Linux command line adds to the program's own arguments.
+struct HostOptions {
+    unsigned threads = 0;     // --threads N; 0 = all cores
+    bool writePng = false;    // --png: NAME.PNG beside NAME.PCX in a batch run
+    bool headless = false;    // --headless
+    std::string keysFile;     // --keys FILE
+    std::string screenDump;   // --screen-dump FILE
+    std::string frameDump;    // --frame-dump FILE.png
+    bool showHelp = false;    // --help
+    std::vector<std::string> arguments;  // the program's own: NAME, /DEMO
+};
+
+struct Program {
+    Program(Machine& machine, const HostOptions& options);
+
+    Machine& machine;
+    HostOptions options;
+    ShellState state;
+    FractalEngine engine;
+    PcxCodec codec;
+    GraphicsDevice device;
+    DrawOptions drawOptions;
+};
+
+// Start-up steps that every run shares: start directory, automatic file
+// number, video memory, text mode.
+void StartUp(Program& program);
+
+// The first gap in QUMVA001.VSR, QUMVA002.VSR, ... (1000 when all exist).
+std::uint16_t FindNextFileNumber(Machine& machine);
+
+// "QUMVA" + three digits.
+std::string NumberedName(std::uint16_t number);
+
+}  // namespace vessantor
