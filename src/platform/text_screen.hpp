@@ -17,8 +17,15 @@ struct TextScreen {
     std::uint8_t cursorEnd = 7;
     bool cursorHidden = false;
 
+    // The console writer's state: the attribute that written text takes and
+    // the cursor shape handed to the BIOS after every write (2000h hidden).
+    std::uint8_t attribute = 0x07;
+    std::uint16_t cursorShape = 0x2000;
+
     std::uint8_t& Char(int column, int row) { return memory[((row - 1) * kTextColumns + (column - 1)) * 2]; }
     std::uint8_t& Attr(int column, int row) { return memory[((row - 1) * kTextColumns + (column - 1)) * 2 + 1]; }
+    std::uint8_t Char(int column, int row) const { return memory[((row - 1) * kTextColumns + (column - 1)) * 2]; }
+    std::uint8_t Attr(int column, int row) const { return memory[((row - 1) * kTextColumns + (column - 1)) * 2 + 1]; }
 };
 
 }  // namespace vessantor
