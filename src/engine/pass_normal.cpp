@@ -1,0 +1,120 @@
+// The Normal pass: every pixel of the window but its last column and row,
+// scan line by scan line from the resume position.
+#include <vector>
+
+#include "engine/colouring.hpp"
+#include "engine/pass_support.hpp"
+
+namespace vessantor {
+
+namespace {
+
+// The plane x of each on-screen column of a row whose first column is
+// `start`: x starts at xmin + start * stepX and moves by repeated addition.
+struct RowColumns {
+    Interval columns;
+    std::vector<Real80> x;
+};
+
+RowColumns ColumnsFrom(const FractalEngine& engine, std::int32_t start, Interval onScreen) {
+    RowColumns row;
+    row.columns = Intersect({start, static_cast<std::int64_t>(engine.spanX) - 1}, onScreen);
+    if (row.columns.Empty()) return row;
+    const Real80 first = engine.params.xmin + static_cast<Real80>(start) * engine.stepX;
+    Real80 x = AddRepeatedly(first, engine.stepX, row.columns.lo - start);
+    row.x.resize(static_cast<std::size_t>(row.columns.Size()));
+    for (Real80& slot : row.x) {
+        slot = x;
+        x = x + engine.stepX;
+    }
+    return row;
+}
+
+// Everything the workers read, fixed before the first row is handed out.
+struct NormalPlan {
+    FractalParams params;       // the record as the colouring sees it
+    std::int64_t resumeRow = 0; // the row that starts at the resume column
+    Interval rows;              // on-screen rows still to draw
+    RowColumns resumeColumns;   // the first row's columns
+    RowColumns columns;         // every later row's columns
+    std::vector<Real80> y;      // plane y of each row of `rows`
+
+    const RowColumns& ColumnsOf(std::int64_t row) const { return row == resumeRow ? resumeColumns : columns; }
+};
+
+void ComputeRow(const NormalPlan& plan, std::int64_t item, RenderContext& ctx, ItemBuffer& out) {
+    const RowColumns& row = plan.ColumnsOf(plan.rows.lo + item);
+    const Real80 y = plan.y[static_cast<std::size_t>(item)];
+    out.resize(row.x.size());
+    for (std::size_t i = 0; i < row.x.size(); ++i) {
+        const Real80 x = row.x[i];
+        ctx.pointX = x;
+        ctx.pointY = y;
+        const std::uint16_t r = ctx.formula(ctx, x, y);
+        out[i] = MapColor(plan.params, ctx, r);
+    }
+}
+
+// Rows with nothing on the screen: only their polls. False after an Esc.
+bool PassNormalRows(FractalEngine& engine, Machine& machine, std::int64_t count, const DrawOptions& options) {
+    if (count <= 0) return true;
+    const RowsPassed passed = PassRows(engine, machine, count);
+    engine.params.posx = 0;
+    engine.params.posy = ToInt32(engine.params.posy + passed.rows);
+    ReportProgress(options, engine.params.posy, engine.spanY);
+    return !passed.escaped;
+}
+
+}  // namespace
+
+void DrawNormal(FractalEngine& engine, GraphicsDevice& device, Machine& machine, const DrawOptions& options) {
+    FractalParams& params = engine.params;
+    if (!(params.posy < engine.spanY) || engine.context.formula == nullptr) return;
+
+    const ScreenExtent screen = PlotExtent(device);
+    const Interval screenColumns = OnScreen(engine.originX, screen.width);
+
+    NormalPlan plan;
+    plan.params = params;
+    plan.resumeRow = params.posy;
+    plan.rows = Intersect({params.posy, static_cast<std::int64_t>(engine.spanY) - 1},
+                          OnScreen(engine.originY, screen.height));
+    const Real80 resumeY = params.ymax - static_cast<Real80>(params.posy) * engine.stepY;
+
+    const std::int64_t above = plan.rows.Empty() ? engine.spanY - plan.resumeRow : plan.rows.lo - plan.resumeRow;
+    if (!PassNormalRows(engine, machine, above, options) || plan.rows.Empty()) return;
+
+    plan.resumeColumns = ColumnsFrom(engine, params.posx, screenColumns);
+    plan.columns = ColumnsFrom(engine, 0, screenColumns);
+    plan.y.resize(static_cast<std::size_t>(plan.rows.Size()));
+    Real80 y = SubtractRepeatedly(resumeY, engine.stepY, plan.rows.lo - plan.resumeRow);
+    for (Real80& slot : plan.y) {
+        slot = y;
+        y = y - engine.stepY;
+    }
+
+    PassPool pool(options);
+    bool escaped = false;
+    RunInOrder(
+        pool.Get(), engine.context, plan.rows.Size(),
+        [&plan](std::int64_t item, RenderContext& ctx, ItemBuffer& out) { ComputeRow(plan, item, ctx, out); },
+        [&](std::int64_t item, const ItemBuffer& colours) {
+            const std::int64_t row = plan.rows.lo + item;
+            const Interval columns = plan.ColumnsOf(row).columns;
+            params.posy = ToInt32(row);
+            for (std::size_t i = 0; i < colours.size(); ++i) {
+                params.posx = ToInt32(columns.lo + static_cast<std::int64_t>(i));
+                PlotPoint(engine, device, static_cast<std::uint16_t>(colours[i]));
+            }
+            params.posx = 0;
+            params.posy = ToInt32(row + 1);
+            ReportProgress(options, params.posy, engine.spanY);
+            escaped = PollEscape(engine, machine);
+            return !escaped;
+        });
+    if (escaped) return;
+
+    PassNormalRows(engine, machine, engine.spanY - 1 - plan.rows.hi, options);
+}
+
+}  // namespace vessantor

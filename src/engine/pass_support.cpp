@@ -1,0 +1,85 @@
+#include "engine/pass_support.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/keyboard.hpp"
+
+namespace vessantor {
+
+Interval Intersect(Interval a, Interval b) { return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)}; }
+
+Interval OnScreen(std::int32_t origin, std::int64_t extent) {
+    return {-static_cast<std::int64_t>(origin), extent - 1 - static_cast<std::int64_t>(origin)};
+}
+
+ScreenExtent PlotExtent(const GraphicsDevice& device) {
+    const DisplayMode& mode = device.machine().video.mode;
+    if (mode.kind != DisplayKind::Graphics) return {};
+    return {mode.width, mode.height};
+}
+
+namespace {
+
+// True once value op step gives value back bit for bit (NaN included).
+bool StandsStill(Real80 next, Real80 value) {
+    return (next == value || next != next) && SameBits(next, value);
+}
+
+}  // namespace
+
+Real80 AddRepeatedly(Real80 value, Real80 step, std::int64_t times) {
+    for (std::int64_t i = 0; i < times; ++i) {
+        const Real80 next = value + step;
+        if (StandsStill(next, value)) break;
+        value = next;
+    }
+    return value;
+}
+
+Real80 SubtractRepeatedly(Real80 value, Real80 step, std::int64_t times) {
+    for (std::int64_t i = 0; i < times; ++i) {
+        const Real80 next = value - step;
+        if (StandsStill(next, value)) break;
+        value = next;
+    }
+    return value;
+}
+
+KeyPoll PollKey(FractalEngine& engine, Machine& machine) {
+    if (!KeyAvailable(machine)) return KeyPoll::None;
+    engine.context.lastKey = ReadCharDos(machine);
+    return engine.context.lastKey == key::kEsc ? KeyPoll::Escape : KeyPoll::Other;
+}
+
+RowsPassed PassRows(FractalEngine& engine, Machine& machine, std::int64_t count) {
+    for (std::int64_t done = 1; done <= count; ++done) {
+        const KeyPoll poll = PollKey(engine, machine);
+        if (poll == KeyPoll::Escape) return {done, true};
+        if (done >= kExactPollRows && poll == KeyPoll::None) break;
+    }
+    return {std::max<std::int64_t>(count, 0), false};
+}
+
+void ReportProgress(const DrawOptions& options, std::int64_t done, std::int64_t total) {
+    if (!options.progress) return;
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    total = std::clamp<std::int64_t>(total, 0, kMax);
+    done = std::clamp<std::int64_t>(done, 0, total);
+    options.progress(static_cast<std::int32_t>(done), static_cast<std::int32_t>(total));
+}
+
+PassPool::PassPool(const DrawOptions& options) {
+    if (options.pool != nullptr) {
+        pool_ = options.pool;
+        return;
+    }
+    const unsigned threads = options.threads == 0 ? HardwareThreads() : options.threads;
+    if (threads <= 1) return;
+    owned_ = std::make_unique<WorkerPool>(threads);
+    pool_ = owned_.get();
+}
+
+PassPool::~PassPool() = default;
+
+}  // namespace vessantor

@@ -1,0 +1,75 @@
+#pragma once
+// What the three passes share: the screen area the device will plot, ranges
+// of window pixels that fall on it, the plane sequences built by repeated
+// addition, the polls of rows that need no computing, and the worker pool of
+// one drawing.
+#include <cstdint>
+#include <memory>
+
+#include "engine/draw.hpp"
+#include "engine/worker_pool.hpp"
+
+namespace vessantor {
+
+// An inclusive range of window coordinates; empty when lo > hi.
+struct Interval {
+    std::int64_t lo = 0;
+    std::int64_t hi = -1;
+    bool Empty() const { return lo > hi; }
+    std::int64_t Size() const { return Empty() ? 0 : hi - lo + 1; }
+};
+
+Interval Intersect(Interval a, Interval b);
+
+// Window coordinates whose screen coordinate origin + c lies in 0..extent-1.
+Interval OnScreen(std::int32_t origin, std::int64_t extent);
+
+// Width and height of the picture the device plots (0 x 0 outside graphics).
+struct ScreenExtent {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+ScreenExtent PlotExtent(const GraphicsDevice& device);
+
+// value + step, repeated `times` times, with the rounding of every single
+// addition (or subtraction). Stops early once the sequence stands still, so
+// that skipping a vast off-screen stretch costs at most its length in
+// additions and usually far less.
+Real80 AddRepeatedly(Real80 value, Real80 step, std::int64_t times);
+Real80 SubtractRepeatedly(Real80 value, Real80 step, std::int64_t times);
+
+enum class KeyPoll { None, Other, Escape };
+KeyPoll PollKey(FractalEngine& engine, Machine& machine);
+
+// Passes `count` rows that have nothing to compute, polling after each as
+// the pass would. Beyond the first kExactPollRows rows the rest of the run is
+// polled only while keys are waiting: nobody can type during a run that takes
+// no time, and a window of two billion rows must not take two billion polls.
+inline constexpr std::int64_t kExactPollRows = 4096;
+struct RowsPassed {
+    std::int64_t rows = 0;  // rows passed, the one whose poll saw Esc included
+    bool escaped = false;
+};
+RowsPassed PassRows(FractalEngine& engine, Machine& machine, std::int64_t count);
+
+void ReportProgress(const DrawOptions& options, std::int64_t done, std::int64_t total);
+
+// The pool one drawing runs on: the caller's, one made for this drawing, or
+// none when one thread is asked for.
+class PassPool {
+public:
+    explicit PassPool(const DrawOptions& options);
+    ~PassPool();
+    WorkerPool* Get() const { return pool_; }
+
+private:
+    std::unique_ptr<WorkerPool> owned_;
+    WorkerPool* pool_ = nullptr;
+};
+
+// The colour number a worker leaves for a pixel that is not to be plotted.
+inline constexpr std::uint32_t kNoPixel = 0xFFFFFFFFu;
+
+inline std::int32_t ToInt32(std::int64_t v) { return static_cast<std::int32_t>(v); }
+
+}  // namespace vessantor

@@ -1,0 +1,63 @@
+#pragma once
+// A persistent pool of worker threads, and the ordered pipeline the render
+// passes run on it: rows are computed ahead on the workers and handed back to
+// the calling thread strictly in order, which plots them and polls the
+// keyboard between them.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/render_context.hpp"
+
+namespace vessantor {
+
+class WorkerPool {
+public:
+    // threads = 0 means one worker per hardware thread.
+    explicit WorkerPool(unsigned threads = 0);
+    ~WorkerPool();  // finishes the queued tasks, then joins
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    unsigned Size() const { return static_cast<unsigned>(workers_.size()); }
+
+    // Tasks start in the order they were posted.
+    void Post(std::function<void()> task);
+
+private:
+    void WorkLoop();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> tasks_;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+// hardware_concurrency, or 1 when the host does not tell.
+unsigned HardwareThreads();
+
+// What a worker fills for one item, and what the calling thread reads back.
+using ItemBuffer = std::vector<std::uint32_t>;
+// Computes one item with the worker's own copy of the render context.
+using ItemCompute = std::function<void(std::int64_t item, RenderContext& ctx, ItemBuffer& out)>;
+// Takes one finished item on the calling thread; false stops the run.
+using ItemConsume = std::function<bool(std::int64_t item, const ItemBuffer& out)>;
+
+// Items a run keeps in flight at most: while item k is consumed, items up to
+// k + window - 1 may be computing. 1 without a pool.
+std::size_t PipelineWindow(const WorkerPool* pool);
+
+// Runs items 0..count-1: compute on the pool (at most a few items per worker
+// ahead of the consumer), consume in order on the calling thread. Items
+// computed ahead of a stop are discarded; the call returns only after every
+// task it posted has finished. Without a pool each item is computed inline
+// with `ctx` itself, then consumed.
+void RunInOrder(WorkerPool* pool, RenderContext& ctx, std::int64_t count, const ItemCompute& compute,
+                const ItemConsume& consume);
+
+}  // namespace vessantor
