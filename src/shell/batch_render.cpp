@@ -1,5 +1,6 @@
 #include "shell/batch_render.hpp"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "files/png_writer.hpp"
 #include "platform/clock.hpp"
 #include "platform/dos.hpp"
+#include "platform/keyboard.hpp"
 
 namespace vessantor {
 
@@ -61,6 +63,55 @@ private:
     Real80 start_ = 0;
 };
 
+// Ctrl-C during a batch render acts as Esc: the pass stops after its row and
+// the partial picture is saved with its resume position. A second Ctrl-C
+// ends the program at once without writing anything. A signal can only reach
+// the program through a flag of its own, hence this one static.
+volatile sig_atomic_t interruptCount = 0;
+
+extern "C" void OnInterrupt(int) {
+    if (interruptCount > 0) _exit(130);
+    interruptCount = 1;
+}
+
+class InterruptibleRun : public InputHost {
+public:
+    explicit InterruptibleRun(Machine& machine) : machine_(machine), inner_(machine.input.host) {
+        interruptCount = 0;
+        struct sigaction action {};
+        action.sa_handler = OnInterrupt;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &previous_);
+        machine_.input.host = this;
+    }
+    ~InterruptibleRun() override {
+        machine_.input.host = inner_;
+        ::sigaction(SIGINT, &previous_, nullptr);
+    }
+    InterruptibleRun(const InterruptibleRun&) = delete;
+    InterruptibleRun& operator=(const InterruptibleRun&) = delete;
+
+    void Poll(const PollInfo& info) override {
+        if (interruptCount > 0 && !escapeSent_) {
+            escapeSent_ = true;
+            PushKey(machine_, key::kEsc, 0x01);
+        }
+        if (inner_ != nullptr) inner_->Poll(info);
+    }
+    void WaitForInput() override {
+        if (inner_ != nullptr) inner_->WaitForInput();
+    }
+    void Pause(unsigned milliseconds) override {
+        if (inner_ != nullptr) inner_->Pause(milliseconds);
+    }
+
+private:
+    Machine& machine_;
+    InputHost* inner_;
+    struct sigaction previous_ {};
+    bool escapeSent_ = false;
+};
+
 struct BatchNames {
     std::string params;
     std::string picture;
@@ -87,6 +138,7 @@ int SaveResults(Program& program, const BatchNames& names) {
 }
 
 void DrawWithProgress(Program& program) {
+    InterruptibleRun interruptible(program.machine);
     ProgressLine progress(program.machine);
     DrawOptions options = program.drawOptions;
     options.progress = progress.Callback();
@@ -109,7 +161,8 @@ int RunBatch(Program& program) {
     const std::string base = BatchBaseName(arguments.front());
     const BatchNames names{base + ".VSR", base + ".PCX", base + ".PNG"};
 
-    if (!FileExists(names.params)) {
+    // "/DEMO" given first is the name, and no parameter file is called that.
+    if (IsDemoSwitch(arguments.front()) || base.empty() || !FileExists(names.params)) {
         std::fputs("Sorry but .VSR FILE is not availabe !", stdout);
         std::fflush(stdout);
         return kExitNoParams;
