@@ -42,8 +42,12 @@ test: deps
 	$(MAKE) test-plain
 	$(MAKE) test-asan
 
+# The main job: a batch render of a bundled example, in a scratch folder so
+# that examples/ stays as it is.
 demo: deps build
-	cd examples && ../$(BUILD)/vessantor --headless SPIRAL --png
+	rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo && cp examples/*.VSR $(BUILD)/demo/
+	cd $(BUILD)/demo && ../vessantor --png SPIRAL
+	@ls -l $(BUILD)/demo/SPIRAL.*
 
 bench: build
 	for b in $(BUILD)/bench/bench_*; do $$b; done
