@@ -29,12 +29,13 @@ void TextWindow::Init(int left, int top, int right, int bottom, std::uint8_t fra
     title_ = std::string(title.substr(0, 80));
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
-    // Corners off the screen are pulled onto it, so that every cell the
-    // window saves and restores lies in video memory.
-    left_ = std::clamp(left, 1, kTextColumns);
-    top_ = std::clamp(top, 1, kTextRows);
-    right_ = std::clamp(right, left_, kTextColumns);
-    bottom_ = std::clamp(bottom, top_, kTextRows);
+    // Corners are pulled onto the screen and a window is at least 3 x 3
+    // cells, so that its frame lies inside the rectangle it saves and
+    // restores (the program's own windows all are).
+    right_ = std::clamp(right, 3, kTextColumns);
+    bottom_ = std::clamp(bottom, 3, kTextRows);
+    left_ = std::clamp(left, 1, right_ - 2);
+    top_ = std::clamp(top, 1, bottom_ - 2);
     innerWidth_ = static_cast<std::uint8_t>(right_ - left_ - 1);
     innerHeight_ = static_cast<std::uint8_t>(bottom_ - top_ - 1);
     frameColor_ = frameColor;
