@@ -1,0 +1,129 @@
+// Every fractal type in every render style and depth gives the same frame
+// buffer on one thread, on several, and in the literal one-thread order.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/worker_pool.hpp"
+#include "passes_fixture.hpp"
+
+namespace vessantor {
+namespace {
+
+using testing_passes::KeyAtPoll;
+using testing_passes::Screen;
+
+struct Picture {
+    std::uint16_t type;
+    std::uint8_t style;
+    std::uint8_t invers;
+};
+
+void Configure(FractalEngine& engine, const Picture& s) {
+    engine.LoadTypeDefaults(s.type);
+    engine.SetWindow(5, 3, 37, 29);  // small, and away from the screen's corner
+    engine.SetPosition(0, 0);
+    engine.SetRenderStyle(s.style);
+    engine.SetInvers(s.invers);
+    engine.SetMaxIteration(16);
+    engine.params.Xwinkel = 15;
+    engine.params.Ywinkel = 40;
+}
+
+struct Result {
+    std::vector<std::uint8_t> bytes;
+    std::int32_t posx, posy;
+};
+
+// Machines are costly to build (video memory, extended memory): one per
+// depth serves every picture, cleared before each.
+Screen& ScreenFor(std::uint8_t bits) {
+    static Screen s8(320, 200, 8), s15(320, 200, 15), s16(320, 200, 16), s24(320, 200, 24);
+    Screen& screen = bits == 8 ? s8 : bits == 15 ? s15 : bits == 16 ? s16 : s24;
+    screen.Fill(0xEE);
+    FlushKeys(screen.machine);
+    return screen;
+}
+
+Result Render(const Picture& s, std::uint8_t bits, WorkerPool* pool, std::int64_t escAtPoll = 0) {
+    Screen& screen = ScreenFor(bits);
+    FractalEngine engine;
+    Configure(engine, s);
+    DrawOptions options;
+    options.threads = 1;
+    options.pool = pool;
+    if (escAtPoll > 0) {
+        KeyAtPoll esc(screen.machine, escAtPoll);
+        Draw(engine, screen.device, screen.machine, options);
+    } else {
+        Draw(engine, screen.device, screen.machine, options);
+    }
+    return {screen.Bytes(), engine.params.posx, engine.params.posy};
+}
+
+Result Model(const Picture& s, std::uint8_t bits) {
+    Screen& screen = ScreenFor(bits);
+    FractalEngine engine;
+    Configure(engine, s);
+    engine.PrepareDraw();
+    testing_passes::ModelPass(engine, screen.device, screen.machine);
+    return {screen.Bytes(), engine.params.posx, engine.params.posy};
+}
+
+std::string Describe(const Picture& s, int bits) {
+    return "type " + std::to_string(s.type) + " style " + std::to_string(s.style) + " invers " +
+           std::to_string(s.invers) + " bits " + std::to_string(bits);
+}
+
+TEST(PassDeterminism, EveryTypeStyleAndDepthGivesTheSameBytesOnAnyThreadCount) {
+    WorkerPool four(4), seven(7);
+    for (std::uint16_t type = 1; type <= 18; ++type)
+        for (std::uint8_t style : {0, 1, 2})
+            for (std::uint8_t invers : {0, 1})
+                for (std::uint8_t bits : {8, 15, 16, 24}) {
+                    const Picture s{type, style, invers};
+                    const Result one = Render(s, bits, nullptr);
+                    for (WorkerPool* pool : {&four, &seven}) {
+                        const Result many = Render(s, bits, pool);
+                        ASSERT_EQ(one.bytes, many.bytes) << Describe(s, bits) << ", " << pool->Size() << " threads";
+                        ASSERT_EQ(one.posx, many.posx) << Describe(s, bits);
+                        ASSERT_EQ(one.posy, many.posy) << Describe(s, bits);
+                    }
+                    if (bits != 8) continue;
+                    const Result model = Model(s, bits);
+                    ASSERT_EQ(one.bytes, model.bytes) << Describe(s, bits) << " against the one-thread order";
+                    ASSERT_EQ(one.posx, model.posx) << Describe(s, bits);
+                    ASSERT_EQ(one.posy, model.posy) << Describe(s, bits);
+                }
+}
+
+TEST(PassDeterminism, AnEscAtAChosenRowLeavesTheSamePictureAndPosition) {
+    WorkerPool seven(7);
+    for (std::uint8_t style : {0, 1, 2})
+        for (std::int64_t poll : {1, 5}) {
+            const Picture s{1, style, 0};
+            const Result one = Render(s, 24, nullptr, poll);
+            const Result many = Render(s, 24, &seven, poll);
+            EXPECT_EQ(one.bytes, many.bytes) << Describe(s, 24) << ", Esc at poll " << poll;
+            EXPECT_EQ(one.posx, many.posx);
+            EXPECT_EQ(one.posy, many.posy);
+        }
+}
+
+TEST(WorkerPool, RunsItemsAheadButHandsThemBackInOrder) {
+    WorkerPool pool(3);
+    RenderContext ctx;
+    std::vector<std::int64_t> seen;
+    RunInOrder(
+        &pool, ctx, 100, [](std::int64_t item, RenderContext&, ItemBuffer& out) { out.assign(1, static_cast<std::uint32_t>(item)); },
+        [&](std::int64_t item, const ItemBuffer& out) {
+            EXPECT_EQ(out.at(0), static_cast<std::uint32_t>(item));
+            seen.push_back(item);
+            return item < 41;
+        });
+    ASSERT_EQ(seen.size(), 42u);
+    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], static_cast<std::int64_t>(i));
+}
+
+}  // namespace
+}  // namespace vessantor
