@@ -103,7 +103,7 @@ TEST(PcxHeader, OddWidthIsNotRoundedAndDecodesBack) {
 struct DecodeFixture {
     explicit DecodeFixture(const Bytes& data, std::size_t blockSize = 4) : block(blockSize) {
         file.reset(std::tmpfile());
-        std::fwrite(data.data(), 1, data.size(), file.get());
+        if (!data.empty()) std::fwrite(data.data(), 1, data.size(), file.get());
         std::rewind(file.get());
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file{nullptr, std::fclose};
