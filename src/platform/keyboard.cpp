@@ -55,6 +55,8 @@ bool InputExhausted(Machine& machine) {
 
 void MarkInputExhausted(Machine& machine) { machine.input.exhausted = true; }
 
+bool ReadFoundNothing(const Machine& machine) { return machine.input.exhausted; }
+
 bool KeyAvailable(Machine& machine) {
     PollHost(machine.input);
     return HasInput(machine.input);

@@ -47,6 +47,8 @@ void FlushKeys(Machine& machine);
 // input at its end. Busy loops use it to back out instead of spinning.
 bool InputExhausted(Machine& machine);
 void MarkInputExhausted(Machine& machine);
+// Whether the last blocking read found nothing and gave its stand-in Esc.
+bool ReadFoundNothing(const Machine& machine);
 
 // INT 21h AH=0Bh: true when a character is waiting. Polls the host first.
 bool KeyAvailable(Machine& machine);

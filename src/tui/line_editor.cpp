@@ -34,7 +34,7 @@ std::string TextWindow::EditField(std::string_view prompt, int column, int row, 
     for (;;) {
         const std::uint8_t c = ReadKey(machine_);
         if (c == key::kEnter || c == key::kTab) break;
-        if (InputExhausted(machine_)) break;  // nobody left to press Enter
+        if (ReadFoundNothing(machine_)) break;  // nobody left to press Enter
         if (c == 0) {
             if (ReadKey(machine_) == key::kDel) {
                 text.clear();
@@ -64,7 +64,7 @@ bool AskYesNo(Machine& machine, bool defaultAnswer) {
     for (;;) {
         const std::uint8_t c = ReadKey(machine);
         if (c == key::kEnter) return defaultAnswer;
-        if (InputExhausted(machine)) return defaultAnswer;
+        if (ReadFoundNothing(machine)) return defaultAnswer;
         if (c == 0) {
             ReadKey(machine);  // an extended key is one key: its scan code is no letter
             continue;
