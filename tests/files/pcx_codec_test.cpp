@@ -299,6 +299,16 @@ TEST_F(PcxCodecTest, ForeignRunsAreCutAtXmaxAndBareC0IsOnePixel) {
     EXPECT_EQ(after, before);  // no palette block: the loaded palette stays
 }
 
+TEST_F(PcxCodecTest, RowBeyondTheLargestModeStaysOffScreen) {
+    ASSERT_EQ(codec.LoadPcx(*device, Fixture("widest_row.pcx")), ErrorCode::NoError);
+    EXPECT_EQ(device->modeIndex, 5);
+    for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {1279, 1023}, {0, 1023}}) {
+        PixelColour colour;
+        device->GetPixel(x, y, colour);
+        EXPECT_EQ(colour.red, 0) << x << "," << y;
+    }
+}
+
 TEST_F(PcxCodecTest, TruncatedDataIsReportedWithTheRowsReadShown) {
     EXPECT_EQ(codec.LoadPcx(*device, Fixture("truncated.pcx")), ErrorCode::DiskError);
     EXPECT_EQ(device->modeIndex, 1);
