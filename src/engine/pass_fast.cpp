@@ -72,6 +72,7 @@ private:
 
 struct FastPlan {
     FractalParams params;
+    const PixelTable* pixels = nullptr;
     Real80 stepX = 0, stepY = 0;
     Real80 gridX = 0, gridY = 0;  // DX, DY: one block in the plane
     std::int64_t blocksX = 0;     // NX
@@ -96,11 +97,12 @@ std::uint16_t Evaluate(const FastPlan& plan, RenderContext& ctx, Real80 x, Real8
 // left pixel; x is the grid column at the block's right edge, y the grid row
 // at its bottom edge.
 void ComputeBlock(const FastPlan& plan, RenderContext& ctx, Real80 x, Real80 y, std::uint32_t* out) {
+    const PixelTable& pixels = *plan.pixels;
     Real80 yp = y + plan.gridY;
     for (std::int32_t row = 0; row < kGrid; ++row) {
         Real80 xp = x - plan.gridX;
         for (std::int32_t column = 0; column < kGrid; ++column) {
-            *out++ = Evaluate(plan, ctx, xp, yp);
+            *out++ = pixels(Evaluate(plan, ctx, xp, yp));
             xp = xp + plan.stepX;
         }
         yp = yp - plan.stepY;
@@ -122,7 +124,7 @@ void ComputeGridRow(const FastPlan& plan, CornerBoard& board, std::int64_t item,
         std::uint32_t* pixels = out.data() + b * kBlockPixels;
         const std::uint16_t left = corners[b];
         if (left == corners[b + 1] && left == above[b] && left == above[b + 1]) {
-            std::fill(pixels, pixels + kBlockPixels, above[b]);
+            std::fill(pixels, pixels + kBlockPixels, (*plan.pixels)(above[b]));
         } else {
             ComputeBlock(plan, ctx, plan.x[b + 1], y, pixels);
         }
@@ -156,7 +158,7 @@ void PlotGridRow(FractalEngine& engine, GraphicsDevice& device, const FastPlan& 
                 if (column < plan.screenColumns.lo || column > plan.screenColumns.hi) continue;
                 engine.params.posx = ToInt32(column);
                 engine.params.posy = ToInt32(row);
-                PlotPoint(engine, device, static_cast<std::uint16_t>(*pixel));
+                PlotPixel(engine, device, *pixel);
             }
         }
     }
@@ -202,6 +204,8 @@ void DrawFast(FractalEngine& engine, GraphicsDevice& device, Machine& machine, c
         y = y - plan.gridY;
     }
 
+    const PixelTable pixels(engine, device.bits);
+    plan.pixels = &pixels;
     PassPool pool(options);
     CornerBoard board(PipelineWindow(pool.Get()) + 1, plan.x.size());
     bool escaped = false;

@@ -33,6 +33,7 @@ RowColumns ColumnsFrom(const FractalEngine& engine, std::int32_t start, Interval
 // Everything the workers read, fixed before the first row is handed out.
 struct NormalPlan {
     FractalParams params;       // the record as the colouring sees it
+    const PixelTable* pixels = nullptr;
     std::int64_t resumeRow = 0; // the row that starts at the resume column
     Interval rows;              // on-screen rows still to draw
     RowColumns resumeColumns;   // the first row's columns
@@ -51,7 +52,7 @@ void ComputeRow(const NormalPlan& plan, std::int64_t item, RenderContext& ctx, I
         ctx.pointX = x;
         ctx.pointY = y;
         const std::uint16_t r = ctx.formula(ctx, x, y);
-        out[i] = MapColor(plan.params, ctx, r);
+        out[i] = (*plan.pixels)(MapColor(plan.params, ctx, r));
     }
 }
 
@@ -93,6 +94,8 @@ void DrawNormal(FractalEngine& engine, GraphicsDevice& device, Machine& machine,
         y = y - engine.stepY;
     }
 
+    const PixelTable pixels(engine, device.bits);
+    plan.pixels = &pixels;
     PassPool pool(options);
     bool escaped = false;
     RunInOrder(
@@ -104,7 +107,7 @@ void DrawNormal(FractalEngine& engine, GraphicsDevice& device, Machine& machine,
             params.posy = ToInt32(row);
             for (std::size_t i = 0; i < colours.size(); ++i) {
                 params.posx = ToInt32(columns.lo + static_cast<std::int64_t>(i));
-                PlotPoint(engine, device, static_cast<std::uint16_t>(colours[i]));
+                PlotPixel(engine, device, colours[i]);
             }
             params.posx = 0;
             params.posy = ToInt32(row + 1);

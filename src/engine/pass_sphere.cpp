@@ -59,6 +59,7 @@ bool Project(const SphereGeometry& g, std::int64_t px, std::int64_t py, Real80& 
 
 struct SpherePlan {
     FractalParams params;
+    const PixelTable* pixels = nullptr;
     SphereGeometry geometry;
     std::int64_t resumeRow = 0;
     std::int64_t resumeColumn = 0;
@@ -86,7 +87,7 @@ void ComputeRow(const SpherePlan& plan, std::int64_t item, RenderContext& ctx, I
         ctx.pointX = re;
         ctx.pointY = im;
         const std::uint16_t r = ctx.formula(ctx, re, im);
-        out[i] = MapColor(plan.params, ctx, r);
+        out[i] = (*plan.pixels)(MapColor(plan.params, ctx, r));
     }
 }
 
@@ -163,6 +164,8 @@ void DrawSphere(FractalEngine& engine, GraphicsDevice& device, Machine& machine,
     const std::int64_t above = plan.rows.Empty() ? rowsEnd - plan.resumeRow : plan.rows.lo - plan.resumeRow;
     if (!PassSphereRows(engine, machine, plan, plan.resumeRow, above, options) || plan.rows.Empty()) return;
 
+    const PixelTable pixels(engine, device.bits);
+    plan.pixels = &pixels;
     PassPool pool(options);
     bool escaped = false;
     RunInOrder(
@@ -175,7 +178,7 @@ void DrawSphere(FractalEngine& engine, GraphicsDevice& device, Machine& machine,
             for (std::size_t i = 0; i < colours.size(); ++i) {
                 if (colours[i] == kNoPixel) continue;
                 params.posx = ToInt32(columns.lo + static_cast<std::int64_t>(i));
-                PlotPoint(engine, device, static_cast<std::uint16_t>(colours[i]));
+                PlotPixel(engine, device, colours[i]);
             }
             escaped = PollEscape(engine, machine);
             FinishRow(engine, plan, row, escaped);

@@ -69,6 +69,10 @@ void ReportProgress(const DrawOptions& options, std::int64_t done, std::int64_t 
     options.progress(static_cast<std::int32_t>(done), static_cast<std::int32_t>(total));
 }
 
+PixelTable::PixelTable(const FractalEngine& engine, std::uint8_t bits) : engine_(engine), bits_(bits), table_(kEntries) {
+    for (std::size_t c = 0; c < kEntries; ++c) table_[c] = PackPixel(PixelFor(engine, bits, static_cast<std::uint16_t>(c)));
+}
+
 PassPool::PassPool(const DrawOptions& options) {
     if (options.pool != nullptr) {
         pool_ = options.pool;

@@ -5,6 +5,7 @@
 // one drawing.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/draw.hpp"
 #include "engine/worker_pool.hpp"
@@ -67,8 +68,38 @@ private:
     WorkerPool* pool_ = nullptr;
 };
 
-// The colour number a worker leaves for a pixel that is not to be plotted.
+// What a worker leaves for each pixel: the PixelColour that PlotPoint would
+// hand to the device, packed red | green << 8 | blue << 16, or kNoPixel for
+// a pixel that is not to be plotted. Splitting the colour on the workers
+// keeps the calling thread's share of a pixel down to the device write.
 inline constexpr std::uint32_t kNoPixel = 0xFFFFFFFFu;
+inline std::uint32_t PackPixel(PixelColour c) {
+    return static_cast<std::uint32_t>(c.red) | static_cast<std::uint32_t>(c.green) << 8 |
+           static_cast<std::uint32_t>(c.blue) << 16;
+}
+inline PixelColour UnpackPixel(std::uint32_t v) {
+    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16)};
+}
+
+// PixelFor of the drawing's factors and depth, looked up for the colour
+// numbers that drawings mostly produce (the conversions cost more than the
+// plot itself), computed for the rest.
+class PixelTable {
+public:
+    PixelTable(const FractalEngine& engine, std::uint8_t bits);
+    std::uint32_t operator()(std::uint16_t colour) const {
+        return colour < table_.size() ? table_[colour] : PackPixel(PixelFor(engine_, bits_, colour));
+    }
+
+private:
+    static constexpr std::size_t kEntries = 4096;
+    const FractalEngine& engine_;  // only its colour factors, fixed during a pass
+    std::uint8_t bits_;
+    std::vector<std::uint32_t> table_;
+};
+
+// PlotPoint with the colour already split.
+void PlotPixel(FractalEngine& engine, GraphicsDevice& device, std::uint32_t packed);
 
 inline std::int32_t ToInt32(std::int64_t v) { return static_cast<std::int32_t>(v); }
 

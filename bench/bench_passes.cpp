@@ -1,0 +1,134 @@
+// Render passes on 1280 x 1024, MANDELBROT default view, maxIteration 256:
+//   BM_Normal/threads:1 against BM_Normal/threads:0 (all cores)
+//   BM_Normal/threads:1 against BM_PlainLoop (the same long double iteration
+//     over the same points, no device, no colouring)
+//   BM_CountedNormal against BM_CountedFast: formula evaluations (counter
+//     "evals") and time, one thread, through a counting wrapper formula.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <vector>
+
+#include "engine/draw.hpp"
+#include "engine/engine.hpp"
+#include "engine/worker_pool.hpp"
+#include "graphics/graphics_device.hpp"
+#include "platform/machine.hpp"
+
+namespace vessantor {
+namespace {
+
+constexpr std::int32_t kWidth = 1280;
+constexpr std::int32_t kHeight = 1024;
+constexpr std::uint16_t kIterations = 256;
+
+struct Bench {
+    Machine machine;
+    GraphicsDevice device{machine};
+    FractalEngine engine;
+
+    explicit Bench(std::uint8_t style) {
+        device.SetGraphMode(kWidth, kHeight, 8);
+        engine.SetWindow(0, 0, kWidth - 1, kHeight - 1);
+        engine.SetMaxIteration(kIterations);
+        engine.SetRenderStyle(style);
+    }
+};
+
+void BM_Normal(benchmark::State& state) {
+    Bench b(kRenderNormal);
+    const unsigned threads = static_cast<unsigned>(state.range(0));
+    WorkerPool pool(threads == 0 ? HardwareThreads() : threads);
+    DrawOptions options;
+    options.threads = 1;
+    options.pool = threads == 1 ? nullptr : &pool;
+    for (auto _ : state) {
+        b.engine.SetPosition(0, 0);
+        Draw(b.engine, b.device, b.machine, options);
+    }
+    state.counters["threads"] = threads == 0 ? HardwareThreads() : threads;
+}
+BENCHMARK(BM_Normal)->ArgName("threads")->Arg(1)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The coprocessor MANDELBROT iteration as a bare loop over the pass's points.
+void BM_PlainLoop(benchmark::State& state) {
+    const Real80 xmin = -2.0L, xmax = 1.0L, ymin = -1.5L, ymax = 1.5L;
+    const Real80 stepX = (xmax - xmin) / (kWidth - 1), stepY = (ymax - ymin) / (kHeight - 1);
+    const Real80 bailout = 4.0L;
+    std::vector<std::uint16_t> out(static_cast<std::size_t>(kWidth - 1) * (kHeight - 1));
+    for (auto _ : state) {
+        std::size_t i = 0;
+        Real80 y = ymax;
+        for (std::int32_t row = 0; row < kHeight - 1; ++row) {
+            Real80 x = xmin;
+            for (std::int32_t col = 0; col < kWidth - 1; ++col) {
+                Real80 re = 0, im = 0, re2 = 0, im2 = 0;
+                std::uint32_t k = 0;
+                do {
+                    im = 2 * re * im + y;
+                    re = (re2 - im2) + x;
+                    re2 = re * re;
+                    im2 = im * im;
+                    ++k;
+                } while (re2 + im2 < bailout && k < kIterations);
+                out[i++] = static_cast<std::uint16_t>(k);
+                x = x + stepX;
+            }
+            y = y - stepY;
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::atomic<std::int64_t> g_evaluations{0};
+
+// Counts, then hands the point to the selected formula (kept in innerFormula,
+// which only the inversion wrapper otherwise uses).
+std::uint16_t CountingFormula(RenderContext& ctx, Real80 x, Real80 y) {
+    g_evaluations.fetch_add(1, std::memory_order_relaxed);
+    return ctx.innerFormula(ctx, x, y);
+}
+
+void Counted(benchmark::State& state, std::uint8_t style) {
+    Bench b(style);
+    DrawOptions options;
+    options.threads = 1;
+    std::int64_t evaluations = 0;
+    for (auto _ : state) {
+        b.engine.SetPosition(0, 0);
+        b.engine.PrepareDraw();
+        b.engine.context.innerFormula = b.engine.context.formula;
+        b.engine.context.formula = CountingFormula;
+        g_evaluations = 0;
+        if (style == kRenderFast)
+            DrawFast(b.engine, b.device, b.machine, options);
+        else
+            DrawNormal(b.engine, b.device, b.machine, options);
+        evaluations = g_evaluations.load();
+    }
+    state.counters["evals"] = static_cast<double>(evaluations);
+}
+
+void BM_CountedNormal(benchmark::State& state) { Counted(state, kRenderNormal); }
+void BM_CountedFast(benchmark::State& state) { Counted(state, kRenderFast); }
+BENCHMARK(BM_CountedNormal)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CountedFast)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FastAllCores(benchmark::State& state) {
+    Bench b(kRenderFast);
+    WorkerPool pool;
+    DrawOptions options;
+    options.pool = &pool;
+    for (auto _ : state) {
+        b.engine.SetPosition(0, 0);
+        Draw(b.engine, b.device, b.machine, options);
+    }
+}
+BENCHMARK(BM_FastAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace vessantor
+
+BENCHMARK_MAIN();
