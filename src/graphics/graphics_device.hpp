@@ -66,7 +66,9 @@ public:
     std::uint32_t ColourCount() const;
 
     // Pixels and rows of the mode last set.
-    void SetBank(std::uint16_t bank);
+    void SetBank(std::uint16_t bank) {
+        if (bank != curBank) MoveWindow(bank);  // bank switches are BIOS calls: only when it changes
+    }
     void PutPixel(std::int32_t x, std::int32_t y, PixelColour colour);
     void GetPixel(std::int32_t x, std::int32_t y, PixelColour& colour);
     void PutLine(std::int32_t y, std::int32_t x1, std::int32_t x2, const ScanLine& line);
@@ -103,6 +105,7 @@ public:
     XmsBlock store;
 
 private:
+    void MoveWindow(std::uint16_t bank);
     void AttachWindow();
     void ClipToMode(std::uint16_t width, std::uint16_t height);
     void PutByte(std::uint32_t offset, std::uint8_t value);

@@ -17,8 +17,7 @@ constexpr std::uint32_t kAddressMask = 0xFFFF;
 
 }  // namespace
 
-void GraphicsDevice::SetBank(std::uint16_t bank) {
-    if (bank == curBank) return;
+void GraphicsDevice::MoveWindow(std::uint16_t bank) {
     curBank = bank;
     const std::uint32_t units = granularity != 0 ? granularity : 64;
     windowPos = static_cast<std::uint16_t>(std::uint32_t{bank} * 64u / units);
