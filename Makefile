@@ -3,7 +3,7 @@
 #   make test   installs what is needed, builds, runs the tests (plain and sanitized)
 
 PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev \
-            libbenchmark-dev libpng-dev libsdl2-dev console-data \
+            libbenchmark-dev libpng-dev libsdl2-dev zlib1g-dev console-data \
             imagemagick python3-pil ffmpeg xvfb xauth xdotool x11-utils
 JOBS     ?= $(shell nproc)
 BUILD    ?= build

@@ -16,6 +16,7 @@ struct FrontendOptions {
     std::string keysFile;     // headless: the key script to feed
     std::string screenDump;   // write the text screen here at exit (UTF-8, 25 lines)
     std::string frameDump;    // write the graphics screen here at exit (PNG)
+    std::string fontPath;     // the window's 8 x 16 PSF font; empty: Debian's default8x16
 };
 
 class Frontend : public InputHost {
@@ -31,8 +32,9 @@ public:
 };
 
 // The SDL window when a display is there and headless is not forced,
-// otherwise the headless frontend. Null with a message in `error` when the
-// options cannot be honoured (an unreadable or invalid key script).
+// otherwise the headless frontend (always with a key script). Null with a
+// message in `error` when the options cannot be honoured: an unreadable or
+// invalid key script, a missing text font, no window to be had.
 std::unique_ptr<Frontend> CreateFrontend(Machine& machine, const FrontendOptions& options, std::string& error);
 
 }  // namespace vessantor

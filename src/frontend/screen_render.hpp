@@ -1,0 +1,54 @@
+#pragma once
+// Turns the machine's screen into host pixels (0xAARRGGBB), the way a VGA
+// card and the mouse driver show it: text cells through the 8 x 16 font and
+// the 16 text colours with blink and cursor, graphics modes through
+// VisibleRgb24, and the mouse pointer on top while the driver shows it.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "frontend/font.hpp"
+#include "platform/video_state.hpp"
+
+namespace vessantor {
+
+inline constexpr int kTextPixelWidth = kTextColumns * kGlyphWidth;   // 640
+inline constexpr int kTextPixelHeight = kTextRows * kGlyphHeight;    // 400
+
+// The standard VGA text palette.
+inline constexpr std::array<std::uint32_t, 16> kTextPalette = {
+    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
+    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
+};
+
+// The phases of what blinks: attribute bit 7 shows the foreground only in
+// the "on" half (VGA: 16 frames on, 16 off, about 1.9 Hz), the cursor blinks
+// twice as fast.
+struct BlinkPhase {
+    bool textOn = true;
+    bool cursorOn = true;
+};
+BlinkPhase BlinkPhaseAt(std::uint64_t milliseconds);
+
+struct Pointer {
+    bool shown = false;
+    int x = 0;  // driver coordinates
+    int y = 0;
+};
+
+// The cursor's scan lines in a 16-line cell; the BIOS scales CGA-style
+// shapes (both lines below 8, such as 0607h) to the taller cell.
+struct CursorLines {
+    bool visible = false;
+    int first = 0;
+    int last = 0;
+};
+CursorLines CursorLinesOf(const TextScreen& screen);
+
+// 640 x 400 pixels.
+void RenderText(const TextScreen& screen, const VgaFont& font, BlinkPhase blink, Pointer pointer,
+                std::vector<std::uint32_t>& pixels);
+// mode.width x mode.height pixels; nothing in text mode.
+void RenderGraphics(const VideoState& video, Pointer pointer, std::vector<std::uint32_t>& pixels);
+
+}  // namespace vessantor
