@@ -1,0 +1,33 @@
+#include "shell/session.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "shell/menu_tree.hpp"
+
+namespace vessantor {
+
+Session::Session(Program& p, Frontend* f) : program(p), frontend(f), windows(p.machine), menuBar(p.machine) {
+    ShellState& s = p.state;
+    s.yesText = "YES";
+    s.noText = "NO";
+    s.pictureValid = 0;
+    s.resolutionIndex = 1;
+    s.colourIndex = 0;
+    s.errorCode = ErrorCode::NoError;
+    s.saveName.clear();
+    BuildMenuBar(menuBar);
+}
+
+void SoundBell(Session& session) {
+    ++session.bells;
+    // The console's bell is the terminal's; into a pipe or a log it would
+    // only be a stray control character.
+    if (::isatty(STDERR_FILENO) == 1) {
+        std::fputc('\a', stderr);
+        std::fflush(stderr);
+    }
+}
+
+}  // namespace vessantor

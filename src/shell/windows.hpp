@@ -1,0 +1,47 @@
+#pragma once
+// The seven text windows of the shell's screens, created once per run.
+#include <cstdint>
+#include <string_view>
+
+#include "platform/machine.hpp"
+#include "tui/text_window.hpp"
+
+namespace vessantor {
+
+struct WindowSpec {
+    int left, top, right, bottom;
+    std::uint8_t frameColor, backColor;
+    std::string_view title;
+    std::uint8_t hasShadow;
+    std::uint8_t frameStyle;
+};
+
+namespace window_spec {
+inline constexpr WindowSpec kActualValues{1, 2, 80, 25, 15, 1, "Actual Values", 0, 0};
+inline constexpr WindowSpec kMovieEditor{1, 2, 80, 25, 15, 1, "Movie Editor", 0, 0};
+inline constexpr WindowSpec kInputValues{1, 1, 80, 25, 1, 5, "Input Values", 0, 0};
+inline constexpr WindowSpec kMessage{15, 5, 65, 15, 8, 7, "", 1, 3};
+inline constexpr WindowSpec kInformations{5, 5, 75, 18, 1, 4, "Informations", 1, 3};
+inline constexpr WindowSpec kOriginalValues{5, 5, 75, 20, 1, 4, "Original Values of the Fractal", 1, 0};
+inline constexpr WindowSpec kChoice{1, 1, 80, 25, 15, 1, "It's Your Choice !", 0, 0};
+}  // namespace window_spec
+
+struct ShellWindows {
+    explicit ShellWindows(Machine& machine);
+    ShellWindows(const ShellWindows&) = delete;
+    ShellWindows& operator=(const ShellWindows&) = delete;
+
+    // Closes every window that is still open, in the order the program has
+    // always taken them down.
+    void CloseAll();
+
+    TextWindow actualValues;
+    TextWindow movieEditor;
+    TextWindow inputValues;
+    TextWindow message;
+    TextWindow informations;
+    TextWindow originalValues;
+    TextWindow choice;
+};
+
+}  // namespace vessantor
