@@ -137,7 +137,12 @@ void SdlFrontend::PumpEvents(std::uint32_t milliseconds) {
 
 void SdlFrontend::Poll(const PollInfo& info) {
     if (renderer_ == nullptr) return;
+    if (info.source == PollSource::Mouse && releaseAfterRead_ != 0) {
+        SetButton(releaseAfterRead_, false);
+        releaseAfterRead_ = 0;
+    }
     PumpEvents(0);
+    SettleButtons(info.source);
     ++pollsThisFrame_;
     const std::uint64_t now = SDL_GetTicks64();
     const std::uint64_t dueAt = lastPresentMs_ + kFrameMs;
@@ -186,7 +191,7 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             MoveMouse(event.button.x, event.button.y);
-            SetButton(ButtonBit(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
+            HandleButton(ButtonBit(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -219,9 +224,30 @@ void SdlFrontend::MoveMouse(int x, int y) {
     SetMouseState(machine_, x, driverY, mouse.buttons);
 }
 
+void SdlFrontend::HandleButton(std::uint8_t button, bool down) {
+    if (down) {
+        unseenPresses_ |= button;
+        releaseLater_ = static_cast<std::uint8_t>(releaseLater_ & ~button);
+        SetButton(button, true);
+    } else if (unseenPresses_ & button) {
+        releaseLater_ |= button;
+    } else {
+        SetButton(button, false);
+    }
+}
+
+void SdlFrontend::SettleButtons(PollSource source) {
+    if (source != PollSource::Mouse) return;
+    // This poll's read sees the presses so far; the releases they owe come
+    // before the next read.
+    unseenPresses_ = 0;
+    releaseAfterRead_ = releaseLater_;
+    releaseLater_ = 0;
+}
+
 void SdlFrontend::SetButton(std::uint8_t button, bool down) {
     MouseState& mouse = machine_.input.mouse;
-    const std::uint8_t buttons = down ? mouse.buttons | button : mouse.buttons & ~button;
+    const auto buttons = static_cast<std::uint8_t>(down ? mouse.buttons | button : mouse.buttons & ~button);
     SetMouseState(machine_, mouse.x, mouse.y, buttons);
 }
 

@@ -49,6 +49,8 @@ private:
     void HandleKey(const SDL_Event& event);
     void MoveMouse(int windowX, int windowY);
     void SetButton(std::uint8_t button, bool down);
+    void HandleButton(std::uint8_t button, bool down);
+    void SettleButtons(PollSource source);
     // Waits up to `milliseconds` for one event and handles it and any others queued.
     void PumpEvents(std::uint32_t milliseconds);
     void PresentIfDue();
@@ -67,6 +69,11 @@ private:
     std::vector<std::uint32_t> pixels_;
     std::uint64_t lastPresentMs_ = 0;
     int pollsThisFrame_ = 0;
+    // A click shorter than the program's polling still reaches it: a button
+    // released before any mouse read saw it down stays down for one read.
+    std::uint8_t unseenPresses_ = 0;
+    std::uint8_t releaseLater_ = 0;
+    std::uint8_t releaseAfterRead_ = 0;
     bool quit_ = false;
     bool closed_ = false;
 };
