@@ -1,0 +1,141 @@
+// The real program, run headless with a key script: what its text screen
+// shows, what it writes to standard output and how it ends.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "shell_test_support.hpp"
+
+namespace vessantor {
+namespace {
+
+using test::ScratchDirectory;
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+    std::vector<std::string> screen;  // the dump: 25 UTF-8 lines
+};
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class Program : public ::testing::Test {
+protected:
+    RunResult Run(const std::string& script) {
+        { std::ofstream(dir.path() / "keys.txt") << script << "\n"; }
+        const std::string command = "cd '" + dir.path().string() + "' && timeout 60 '" VESSANTOR_BUILD_DIR
+                                    "/vessantor' --headless --keys keys.txt --screen-dump dump.txt >out.txt 2>err.txt";
+        RunResult result;
+        const int raw = std::system(command.c_str());
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.out = ReadText(dir.path() / "out.txt");
+        result.err = ReadText(dir.path() / "err.txt");
+        std::istringstream lines(ReadText(dir.path() / "dump.txt"));
+        for (std::string line; std::getline(lines, line);) result.screen.push_back(line);
+        return result;
+    }
+
+    static bool Shows(const RunResult& r, const std::string& text) {
+        for (const std::string& line : r.screen)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    ScratchDirectory dir{"e2e"};
+};
+
+constexpr const char* kFarewell = "\n\n Vessantor 2.00 \nThank You for using !\n";
+
+TEST_F(Program, StartsAtTheMainScreenAndEscEndsIt) {
+    const RunResult r = Run("Esc");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kFarewell);
+    ASSERT_EQ(r.screen.size(), 25u);
+    EXPECT_EQ(r.screen[0], " Differents Fractales  Resolution Colors     Work       Movie      End          ");
+    EXPECT_EQ(r.screen[1].rfind("╔", 0), 0u);
+    EXPECT_NE(r.screen[1].find("[ Actual Values ]"), std::string::npos);
+    EXPECT_EQ(r.screen[3].rfind("║ Fractal Typ  : MANDELBROT ", 0), 0u);
+    EXPECT_NE(r.screen[3].find("Calculation Time : 0.00:00"), std::string::npos);
+    EXPECT_EQ(r.screen[5].rfind("║ Video Mode   :   320x200      256 Colors ", 0), 0u);
+    EXPECT_EQ(r.screen[21].rfind("║ Zoomfactor   : 1 : 1 ", 0), 0u);
+    EXPECT_NE(r.screen[24].find("[  Vessantor 2.00  ]"), std::string::npos);
+}
+
+TEST_F(Program, PulledDownMenuThenTheScriptRunsOut) {
+    const RunResult r = Run("f");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("ran out"), std::string::npos) << r.err;
+    ASSERT_EQ(r.screen.size(), 25u);
+    EXPECT_NE(r.screen[2].find("│ Change Fractal    │"), std::string::npos);
+    EXPECT_NE(r.screen[4].find("│ Draw to End       │"), std::string::npos);
+    EXPECT_NE(r.screen[6].find("│ Original Value    │"), std::string::npos);
+}
+
+TEST_F(Program, InformationsScreen) {
+    const RunResult r = Run("d i");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(Shows(r, "[ Informations ]"));
+    EXPECT_TRUE(Shows(r, "CPU Type             : Pentium"));
+    EXPECT_TRUE(Shows(r, "FPU Support          : YES"));
+    EXPECT_TRUE(Shows(r, "Video Memory         : 4096 KB."));
+    EXPECT_TRUE(Shows(r, "Actual Directory     : C:"));
+}
+
+TEST_F(Program, OriginalValuesScreen) {
+    const RunResult r = Run("f o");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(Shows(r, "[ Original Values of the Fractal ]"));
+    EXPECT_TRUE(Shows(r, "Fractal Typ : MANDELBROT"));
+    EXPECT_TRUE(Shows(r, "xmin : -2.000000"));
+}
+
+TEST_F(Program, ErrorBoxForLastFractalBeforeAnyPicture) {
+    const RunResult r = Run("f l");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(Shows(r, "There was an Error !"));
+    EXPECT_TRUE(Shows(r, "Not enough XMS memory for this function"));
+}
+
+TEST_F(Program, ErrorBoxGoesAwayWithAKey) {
+    const RunResult r = Run("f l x Esc");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(Shows(r, "There was an Error !"));
+    EXPECT_EQ(r.out, kFarewell);
+}
+
+TEST_F(Program, ScreenshotWritesTheMenuScreenInCodePage437) {
+    const RunResult r = Run("d s Esc");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string bytes = ReadText(dir.path() / "screen.txt");
+    ASSERT_EQ(bytes.size(), 2025u);
+    EXPECT_EQ(bytes.substr(0, 80), r.screen[0]);
+    for (std::size_t row = 0; row < 25; ++row) EXPECT_EQ(bytes[row * 81 + 80], '\r') << row;
+    EXPECT_EQ(static_cast<unsigned char>(bytes[81]), 201);
+    EXPECT_EQ(bytes.substr(3 * 81 + 2, 25), "Fractal Typ  : MANDELBROT");
+}
+
+TEST_F(Program, ResolutionAndColoursInOneRun) {
+    // The hot letters of 1280 x 1024 and of 16.7 Mil Colors.
+    const RunResult r = Run("r 1 c 1 Esc");;
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.screen.size(), 25u);
+    EXPECT_EQ(r.screen[5].rfind("║ Video Mode   : 1280x1024 16.7 Mil Colors ", 0), 0u);
+}
+
+TEST_F(Program, ChangeFractalByTheList) {
+    const RunResult r = Run("f c Right Enter Esc");
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.screen.size(), 25u);
+    EXPECT_EQ(r.screen[3].rfind("║ Fractal Typ  : HALFCHAOS ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace vessantor
