@@ -2,11 +2,14 @@
 //   BM_Normal/threads:1 against BM_Normal/threads:0 (all cores)
 //   BM_Normal/threads:1 against BM_PlainLoop (the same long double iteration
 //     over the same points, no device, no colouring)
+//   BM_PlainLoop against BM_PlainLoopAllCores: what the machine itself gives
+//     on every core, the ceiling for BM_Normal/threads:0
 //   BM_CountedNormal against BM_CountedFast: formula evaluations (counter
 //     "evals") and time, one thread, through a counting wrapper formula.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 #include "engine/draw.hpp"
@@ -51,15 +54,18 @@ void BM_Normal(benchmark::State& state) {
 BENCHMARK(BM_Normal)->ArgName("threads")->Arg(1)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The coprocessor MANDELBROT iteration as a bare loop over the pass's points.
-void BM_PlainLoop(benchmark::State& state) {
+struct PlainPicture {
     const Real80 xmin = -2.0L, xmax = 1.0L, ymin = -1.5L, ymax = 1.5L;
     const Real80 stepX = (xmax - xmin) / (kWidth - 1), stepY = (ymax - ymin) / (kHeight - 1);
     const Real80 bailout = 4.0L;
-    std::vector<std::uint16_t> out(static_cast<std::size_t>(kWidth - 1) * (kHeight - 1));
-    for (auto _ : state) {
-        std::size_t i = 0;
-        Real80 y = ymax;
-        for (std::int32_t row = 0; row < kHeight - 1; ++row) {
+    std::vector<std::uint16_t> out = std::vector<std::uint16_t>(static_cast<std::size_t>(kWidth - 1) * (kHeight - 1));
+
+    // Rows first, first + stride, ... (y by multiplication here: the
+    // interleaved rows cannot repeat the subtraction).
+    void Rows(std::int32_t first, std::int32_t stride) {
+        for (std::int32_t row = first; row < kHeight - 1; row += stride) {
+            const Real80 y = ymax - static_cast<Real80>(row) * stepY;
+            std::size_t i = static_cast<std::size_t>(row) * (kWidth - 1);
             Real80 x = xmin;
             for (std::int32_t col = 0; col < kWidth - 1; ++col) {
                 Real80 re = 0, im = 0, re2 = 0, im2 = 0;
@@ -74,13 +80,38 @@ void BM_PlainLoop(benchmark::State& state) {
                 out[i++] = static_cast<std::uint16_t>(k);
                 x = x + stepX;
             }
-            y = y - stepY;
         }
-        benchmark::DoNotOptimize(out.data());
+    }
+};
+
+void BM_PlainLoop(benchmark::State& state) {
+    PlainPicture picture;
+    for (auto _ : state) {
+        picture.Rows(0, 1);
+        benchmark::DoNotOptimize(picture.out.data());
         benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The ceiling of this machine: the bare loop on every core, rows dealt out
+// round-robin to fresh threads, nothing plotted, nothing handed back.
+void BM_PlainLoopAllCores(benchmark::State& state) {
+    PlainPicture picture;
+    const unsigned threads = HardwareThreads();
+    for (auto _ : state) {
+        std::vector<std::thread> workers;
+        for (unsigned t = 0; t < threads; ++t)
+            workers.emplace_back([&picture, t, threads] {
+                picture.Rows(static_cast<std::int32_t>(t), static_cast<std::int32_t>(threads));
+            });
+        for (std::thread& w : workers) w.join();
+        benchmark::DoNotOptimize(picture.out.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["threads"] = threads;
+}
+BENCHMARK(BM_PlainLoopAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 std::atomic<std::int64_t> g_evaluations{0};
 

@@ -32,17 +32,13 @@ PixelColour PixelFor(const FractalEngine& engine, std::uint8_t bits, std::uint16
     return pixel;
 }
 
-void PlotPixel(FractalEngine& engine, GraphicsDevice& device, std::uint32_t packed) {
+void PlotPoint(FractalEngine& engine, GraphicsDevice& device, std::uint16_t colour) {
     // Window-relative positions come from files unchecked: a sum beyond the
     // 32-bit range lies off every screen and is not plotted.
     const std::int64_t x = static_cast<std::int64_t>(engine.originX) + engine.params.posx;
     const std::int64_t y = static_cast<std::int64_t>(engine.originY) + engine.params.posy;
     if (x != static_cast<std::int32_t>(x) || y != static_cast<std::int32_t>(y)) return;
-    device.PutPixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), UnpackPixel(packed));
-}
-
-void PlotPoint(FractalEngine& engine, GraphicsDevice& device, std::uint16_t colour) {
-    PlotPixel(engine, device, PackPixel(PixelFor(engine, device.bits, colour)));
+    device.PutPixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), PixelFor(engine, device.bits, colour));
 }
 
 bool PollEscape(FractalEngine& engine, Machine& machine) { return PollKey(engine, machine) == KeyPoll::Escape; }

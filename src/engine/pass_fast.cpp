@@ -1,6 +1,7 @@
 // The Fast pass: the formula is evaluated on a grid of 5 x 5 pixel blocks,
 // and a block whose four corner colours agree is filled without further
 // evaluation.
+#include <array>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -73,6 +74,7 @@ private:
 struct FastPlan {
     FractalParams params;
     const PixelTable* pixels = nullptr;
+    std::int32_t originX = 0, originY = 0;
     Real80 stepX = 0, stepY = 0;
     Real80 gridX = 0, gridY = 0;  // DX, DY: one block in the plane
     std::int64_t blocksX = 0;     // NX
@@ -93,21 +95,63 @@ std::uint16_t Evaluate(const FastPlan& plan, RenderContext& ctx, Real80 x, Real8
     return MapColor(plan.params, ctx, r);
 }
 
-// The 25 pixels of a block whose corners differ, row by row from its top
-// left pixel; x is the grid column at the block's right edge, y the grid row
-// at its bottom edge.
-void ComputeBlock(const FastPlan& plan, RenderContext& ctx, Real80 x, Real80 y, std::uint32_t* out) {
-    const PixelTable& pixels = *plan.pixels;
+using BlockColours = std::array<std::uint16_t, kBlockPixels>;
+
+// The colour numbers of a block whose corners differ, row by row from its
+// top left pixel; x is the grid column at the block's right edge, y the grid
+// row at its bottom edge.
+void ComputeBlock(const FastPlan& plan, RenderContext& ctx, Real80 x, Real80 y, BlockColours& out) {
+    std::uint16_t* colour = out.data();
     Real80 yp = y + plan.gridY;
     for (std::int32_t row = 0; row < kGrid; ++row) {
         Real80 xp = x - plan.gridX;
         for (std::int32_t column = 0; column < kGrid; ++column) {
-            *out++ = pixels(Evaluate(plan, ctx, xp, yp));
+            *colour++ = Evaluate(plan, ctx, xp, yp);
             xp = xp + plan.stepX;
         }
         yp = yp - plan.stepY;
     }
 }
+
+// Where the pixels of one grid row go: a run per pixel row on the screen,
+// across the on-screen columns of its blocks.
+class GridRowPixels {
+public:
+    GridRowPixels(const FastPlan& plan, std::int64_t gridRow, ItemBuffer& out)
+        : plan_(plan), out_(out), firstRow_(kGrid * (gridRow - 1)) {
+        columns_ = Intersect({kGrid * (plan.blocks.lo - 1), kGrid * plan.blocks.hi - 1}, plan.screenColumns);
+        size_ = plan.pixels->PixelBytes();
+        for (std::int64_t r = 0; r < kGrid; ++r) {
+            const std::int64_t row = firstRow_ + r;
+            if (columns_.Empty() || row < plan.screenRows.lo || row > plan.screenRows.hi) continue;
+            out.AddRun(ToInt32(plan.originY + row), ToInt32(plan.originX + columns_.lo),
+                       static_cast<std::int32_t>(columns_.Size()), size_);
+            runOf_[static_cast<std::size_t>(r)] = static_cast<int>(out.runs.size()) - 1;
+        }
+    }
+
+    // The 25 pixels of block `block` (1..NX), row by row.
+    void Put(std::int64_t block, const BlockColours& colours) {
+        const std::int64_t firstColumn = kGrid * (block - 1);
+        for (std::size_t r = 0; r < kGrid; ++r) {
+            if (runOf_[r] < 0) continue;
+            std::uint8_t* rowStart = out_.bytes.data() + out_.runs[static_cast<std::size_t>(runOf_[r])].offset;
+            for (std::size_t c = 0; c < kGrid; ++c) {
+                const std::int64_t column = firstColumn + static_cast<std::int64_t>(c);
+                if (column < columns_.lo || column > columns_.hi) continue;
+                plan_.pixels->Store(rowStart + (column - columns_.lo) * size_, colours[r * kGrid + c]);
+            }
+        }
+    }
+
+private:
+    const FastPlan& plan_;
+    ItemBuffer& out_;
+    std::int64_t firstRow_;
+    Interval columns_;
+    int size_ = 0;
+    std::array<int, kGrid> runOf_{-1, -1, -1, -1, -1};
+};
 
 void ComputeGridRow(const FastPlan& plan, CornerBoard& board, std::int64_t item, RenderContext& ctx,
                     ItemBuffer& out) {
@@ -115,19 +159,18 @@ void ComputeGridRow(const FastPlan& plan, CornerBoard& board, std::int64_t item,
     std::vector<std::uint16_t>& corners = board.Row(item);
     for (std::size_t i = 0; i < plan.x.size(); ++i) corners[i] = Evaluate(plan, ctx, plan.x[i], y);
     board.Publish(item);
-    out.clear();
     if (item == 0 || !board.WaitFor(item - 1)) return;
 
     const std::vector<std::uint16_t>& above = board.Row(item - 1);
-    out.resize(static_cast<std::size_t>(plan.blocks.Size() * kBlockPixels));
+    GridRowPixels pixels(plan, plan.GridRowOf(item), out);
+    BlockColours colours;
     for (std::size_t b = 0; b + 1 < plan.x.size(); ++b) {
-        std::uint32_t* pixels = out.data() + b * kBlockPixels;
         const std::uint16_t left = corners[b];
-        if (left == corners[b + 1] && left == above[b] && left == above[b + 1]) {
-            std::fill(pixels, pixels + kBlockPixels, (*plan.pixels)(above[b]));
-        } else {
-            ComputeBlock(plan, ctx, plan.x[b + 1], y, pixels);
-        }
+        if (left == corners[b + 1] && left == above[b] && left == above[b + 1])
+            colours.fill(above[b]);
+        else
+            ComputeBlock(plan, ctx, plan.x[b + 1], y, colours);
+        pixels.Put(plan.blocks.lo + static_cast<std::int64_t>(b), colours);
     }
 }
 
@@ -148,28 +191,14 @@ bool PassGridRows(FractalEngine& engine, Machine& machine, const FastPlan& plan,
     return !passed.escaped;
 }
 
-void PlotGridRow(FractalEngine& engine, GraphicsDevice& device, const FastPlan& plan, std::int64_t gridRow,
-                 const ItemBuffer& colours) {
-    const std::uint32_t* pixel = colours.data();
-    for (std::int64_t block = plan.blocks.lo; block <= plan.blocks.hi; ++block) {
-        for (std::int64_t row = kGrid * (gridRow - 1); row < kGrid * gridRow; ++row) {
-            for (std::int64_t column = kGrid * (block - 1); column < kGrid * block; ++column, ++pixel) {
-                if (row < plan.screenRows.lo || row > plan.screenRows.hi) continue;
-                if (column < plan.screenColumns.lo || column > plan.screenColumns.hi) continue;
-                engine.params.posx = ToInt32(column);
-                engine.params.posy = ToInt32(row);
-                PlotPixel(engine, device, *pixel);
-            }
-        }
-    }
-}
-
 }  // namespace
 
 void DrawFast(FractalEngine& engine, GraphicsDevice& device, Machine& machine, const DrawOptions& options) {
     if (engine.context.formula == nullptr) return;
     FastPlan plan;
     plan.params = engine.params;
+    plan.originX = engine.originX;
+    plan.originY = engine.originY;
     plan.stepX = engine.stepX;
     plan.stepY = engine.stepY;
     plan.gridX = static_cast<Real80>(kGrid) * engine.stepX;
@@ -212,10 +241,10 @@ void DrawFast(FractalEngine& engine, GraphicsDevice& device, Machine& machine, c
     RunInOrder(
         pool.Get(), engine.context, plan.bands.Size() + 1,
         [&](std::int64_t item, RenderContext& ctx, ItemBuffer& out) { ComputeGridRow(plan, board, item, ctx, out); },
-        [&](std::int64_t item, const ItemBuffer& colours) {
+        [&](std::int64_t item, const ItemBuffer& pixels) {
             if (item == 0) return true;  // the corners above the first on-screen row
             const std::int64_t gridRow = plan.GridRowOf(item);
-            PlotGridRow(engine, device, plan, gridRow, colours);
+            PlotRuns(device, pixels);
             FinishGridRow(engine, plan, gridRow);
             ReportProgress(options, gridRow, plan.gridRows);
             escaped = PollEscape(engine, machine);

@@ -34,6 +34,7 @@ RowColumns ColumnsFrom(const FractalEngine& engine, std::int32_t start, Interval
 struct NormalPlan {
     FractalParams params;       // the record as the colouring sees it
     const PixelTable* pixels = nullptr;
+    std::int32_t originX = 0, originY = 0;
     std::int64_t resumeRow = 0; // the row that starts at the resume column
     Interval rows;              // on-screen rows still to draw
     RowColumns resumeColumns;   // the first row's columns
@@ -43,16 +44,23 @@ struct NormalPlan {
     const RowColumns& ColumnsOf(std::int64_t row) const { return row == resumeRow ? resumeColumns : columns; }
 };
 
+// One on-screen run per row: the row's columns are a single interval.
 void ComputeRow(const NormalPlan& plan, std::int64_t item, RenderContext& ctx, ItemBuffer& out) {
-    const RowColumns& row = plan.ColumnsOf(plan.rows.lo + item);
+    const std::int64_t rowIndex = plan.rows.lo + item;
+    const RowColumns& row = plan.ColumnsOf(rowIndex);
+    if (row.x.empty()) return;
     const Real80 y = plan.y[static_cast<std::size_t>(item)];
-    out.resize(row.x.size());
-    for (std::size_t i = 0; i < row.x.size(); ++i) {
-        const Real80 x = row.x[i];
+    const PixelTable& pixels = *plan.pixels;
+    const int size = pixels.PixelBytes();
+    std::uint8_t* at = out.AddRun(ToInt32(plan.originY + rowIndex), ToInt32(plan.originX + row.columns.lo),
+                                  static_cast<std::int32_t>(row.x.size()), size);
+    const FormulaFn formula = ctx.formula;
+    for (const Real80 x : row.x) {
         ctx.pointX = x;
         ctx.pointY = y;
-        const std::uint16_t r = ctx.formula(ctx, x, y);
-        out[i] = (*plan.pixels)(MapColor(plan.params, ctx, r));
+        const std::uint16_t r = formula(ctx, x, y);
+        pixels.Store(at, MapColor(plan.params, ctx, r));
+        at += size;
     }
 }
 
@@ -77,6 +85,8 @@ void DrawNormal(FractalEngine& engine, GraphicsDevice& device, Machine& machine,
 
     NormalPlan plan;
     plan.params = params;
+    plan.originX = engine.originX;
+    plan.originY = engine.originY;
     plan.resumeRow = params.posy;
     plan.rows = Intersect({params.posy, static_cast<std::int64_t>(engine.spanY) - 1},
                           OnScreen(engine.originY, screen.height));
@@ -101,14 +111,9 @@ void DrawNormal(FractalEngine& engine, GraphicsDevice& device, Machine& machine,
     RunInOrder(
         pool.Get(), engine.context, plan.rows.Size(),
         [&plan](std::int64_t item, RenderContext& ctx, ItemBuffer& out) { ComputeRow(plan, item, ctx, out); },
-        [&](std::int64_t item, const ItemBuffer& colours) {
+        [&](std::int64_t item, const ItemBuffer& pixels) {
             const std::int64_t row = plan.rows.lo + item;
-            const Interval columns = plan.ColumnsOf(row).columns;
-            params.posy = ToInt32(row);
-            for (std::size_t i = 0; i < colours.size(); ++i) {
-                params.posx = ToInt32(columns.lo + static_cast<std::int64_t>(i));
-                PlotPixel(engine, device, colours[i]);
-            }
+            PlotRuns(device, pixels);
             params.posx = 0;
             params.posy = ToInt32(row + 1);
             ReportProgress(options, params.posy, engine.spanY);

@@ -37,10 +37,16 @@ SphereGeometry GeometryOf(const FractalEngine& engine, const RenderContext& ctx)
 
 // Pixel coordinates are taken at full width: a 16-bit coordinate would fold
 // columns beyond 32767 of a wide window back onto the disc.
-bool Project(const SphereGeometry& g, std::int64_t px, std::int64_t py, Real80& re, Real80& im) {
+bool OnDisc(const SphereGeometry& g, std::int64_t px, std::int64_t py) {
     const std::int64_t dx = px - g.centreX;
     const std::int64_t dy = py - g.centreY;
-    if (dx * dx + dy * dy > g.radius * g.radius) return false;
+    return dx * dx + dy * dy <= g.radius * g.radius;
+}
+
+bool Project(const SphereGeometry& g, std::int64_t px, std::int64_t py, Real80& re, Real80& im) {
+    if (!OnDisc(g, px, py)) return false;
+    const std::int64_t dx = px - g.centreX;
+    const std::int64_t dy = py - g.centreY;
     const Real80 r = static_cast<Real80>(g.radius);
     const Real80 u = static_cast<Real80>(dx) / r;
     const Real80 v = static_cast<Real80>(dy) / r;
@@ -60,6 +66,7 @@ bool Project(const SphereGeometry& g, std::int64_t px, std::int64_t py, Real80& 
 struct SpherePlan {
     FractalParams params;
     const PixelTable* pixels = nullptr;
+    std::int32_t originX = 0, originY = 0;
     SphereGeometry geometry;
     std::int64_t resumeRow = 0;
     std::int64_t resumeColumn = 0;
@@ -74,20 +81,44 @@ struct SpherePlan {
     std::int64_t EndOf(std::int64_t row) const { return std::max(StartOf(row), rowEnd); }
 };
 
+// The columns from `first` on, up to `last`, that lie on the disc in one
+// stretch: a run of pixels to compute, empty when `first` is off the disc.
+Interval DiscStretch(const SpherePlan& plan, std::int64_t row, std::int64_t first, std::int64_t last) {
+    Interval stretch{first, first - 1};
+    while (stretch.hi < last && OnDisc(plan.geometry, stretch.hi + 1, row)) ++stretch.hi;
+    return stretch;
+}
+
+void ComputeStretch(const SpherePlan& plan, std::int64_t row, Interval stretch, RenderContext& ctx, ItemBuffer& out) {
+    const PixelTable& pixels = *plan.pixels;
+    const int size = pixels.PixelBytes();
+    std::uint8_t* at = out.AddRun(ToInt32(plan.originY + row), ToInt32(plan.originX + stretch.lo),
+                                  static_cast<std::int32_t>(stretch.Size()), size);
+    const FormulaFn formula = ctx.formula;
+    for (std::int64_t column = stretch.lo; column <= stretch.hi; ++column) {
+        Real80 re = 0, im = 0;
+        Project(plan.geometry, column, row, re, im);
+        ctx.pointX = re;
+        ctx.pointY = im;
+        const std::uint16_t r = formula(ctx, re, im);
+        pixels.Store(at, MapColor(plan.params, ctx, r));
+        at += size;
+    }
+}
+
+// Pixels off the disc are neither computed nor plotted: each stretch of the
+// row that lies on it becomes one run.
 void ComputeRow(const SpherePlan& plan, std::int64_t item, RenderContext& ctx, ItemBuffer& out) {
     const std::int64_t row = plan.rows.lo + item;
     const Interval columns = plan.ColumnsOf(row);
-    out.resize(static_cast<std::size_t>(columns.Size()));
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        Real80 re = 0, im = 0;
-        if (!Project(plan.geometry, columns.lo + static_cast<std::int64_t>(i), row, re, im)) {
-            out[i] = kNoPixel;
+    for (std::int64_t column = columns.lo; column <= columns.hi;) {
+        const Interval stretch = DiscStretch(plan, row, column, columns.hi);
+        if (stretch.Empty()) {
+            ++column;
             continue;
         }
-        ctx.pointX = re;
-        ctx.pointY = im;
-        const std::uint16_t r = ctx.formula(ctx, re, im);
-        out[i] = (*plan.pixels)(MapColor(plan.params, ctx, r));
+        ComputeStretch(plan, row, stretch, ctx, out);
+        column = stretch.hi + 1;
     }
 }
 
@@ -149,6 +180,8 @@ void DrawSphere(FractalEngine& engine, GraphicsDevice& device, Machine& machine,
     FractalParams& params = engine.params;
     SpherePlan plan;
     plan.params = params;
+    plan.originX = engine.originX;
+    plan.originY = engine.originY;
     plan.geometry = GeometryOf(engine, engine.context);
     const std::int64_t rowsEnd = plan.geometry.centreY + plan.geometry.radius;
     if (!(params.posy < rowsEnd) || engine.context.formula == nullptr) return;
@@ -171,15 +204,9 @@ void DrawSphere(FractalEngine& engine, GraphicsDevice& device, Machine& machine,
     RunInOrder(
         pool.Get(), engine.context, plan.rows.Size(),
         [&plan](std::int64_t item, RenderContext& ctx, ItemBuffer& out) { ComputeRow(plan, item, ctx, out); },
-        [&](std::int64_t item, const ItemBuffer& colours) {
+        [&](std::int64_t item, const ItemBuffer& pixels) {
             const std::int64_t row = plan.rows.lo + item;
-            const Interval columns = plan.ColumnsOf(row);
-            params.posy = ToInt32(row);
-            for (std::size_t i = 0; i < colours.size(); ++i) {
-                if (colours[i] == kNoPixel) continue;
-                params.posx = ToInt32(columns.lo + static_cast<std::int64_t>(i));
-                PlotPixel(engine, device, colours[i]);
-            }
+            PlotRuns(device, pixels);
             escaped = PollEscape(engine, machine);
             FinishRow(engine, plan, row, escaped);
             Report(options, plan, row + 1);

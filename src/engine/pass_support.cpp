@@ -69,8 +69,17 @@ void ReportProgress(const DrawOptions& options, std::int64_t done, std::int64_t 
     options.progress(static_cast<std::int32_t>(done), static_cast<std::int32_t>(total));
 }
 
-PixelTable::PixelTable(const FractalEngine& engine, std::uint8_t bits) : engine_(engine), bits_(bits), table_(kEntries) {
-    for (std::size_t c = 0; c < kEntries; ++c) table_[c] = PackPixel(PixelFor(engine, bits, static_cast<std::uint16_t>(c)));
+PixelTable::PixelTable(const FractalEngine& engine, std::uint8_t bits)
+    : engine_(engine), bits_(bits), pixelBytes_(BytesPerPixel(bits)), table_(kEntries) {
+    for (std::size_t c = 0; c < kEntries; ++c) table_[c] = Compute(static_cast<std::uint16_t>(c));
+}
+
+std::uint32_t PixelTable::Compute(std::uint16_t colour) const {
+    return FrameBytesOf(bits_, PixelFor(engine_, bits_, colour));
+}
+
+void PlotRuns(GraphicsDevice& device, const ItemBuffer& item) {
+    for (const PixelRun& run : item.runs) device.PutFrameRow(run.y, run.x, run.count, item.bytes.data() + run.offset);
 }
 
 PassPool::PassPool(const DrawOptions& options) {

@@ -68,38 +68,34 @@ private:
     WorkerPool* pool_ = nullptr;
 };
 
-// What a worker leaves for each pixel: the PixelColour that PlotPoint would
-// hand to the device, packed red | green << 8 | blue << 16, or kNoPixel for
-// a pixel that is not to be plotted. Splitting the colour on the workers
-// keeps the calling thread's share of a pixel down to the device write.
-inline constexpr std::uint32_t kNoPixel = 0xFFFFFFFFu;
-inline std::uint32_t PackPixel(PixelColour c) {
-    return static_cast<std::uint32_t>(c.red) | static_cast<std::uint32_t>(c.green) << 8 |
-           static_cast<std::uint32_t>(c.blue) << 16;
-}
-inline PixelColour UnpackPixel(std::uint32_t v) {
-    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16)};
-}
-
-// PixelFor of the drawing's factors and depth, looked up for the colour
-// numbers that drawings mostly produce (the conversions cost more than the
-// plot itself), computed for the rest.
+// The frame-buffer bytes (FrameBytesOf) of the colour PlotPoint would hand
+// to the device, for the drawing's factors and depth: looked up for the
+// colour numbers that drawings mostly produce (the conversions cost more
+// than the plot itself), computed for the rest. Workers split and pack every
+// pixel, so the calling thread only moves bytes.
 class PixelTable {
 public:
     PixelTable(const FractalEngine& engine, std::uint8_t bits);
     std::uint32_t operator()(std::uint16_t colour) const {
-        return colour < table_.size() ? table_[colour] : PackPixel(PixelFor(engine_, bits_, colour));
+        return colour < kEntries ? table_[colour] : Compute(colour);
     }
+    int PixelBytes() const { return pixelBytes_; }
+    // Stores the pixel of colour number `colour` at `at`.
+    void Store(std::uint8_t* at, std::uint16_t colour) const { StoreFrameBytes(at, (*this)(colour), pixelBytes_); }
 
 private:
     static constexpr std::size_t kEntries = 4096;
+    std::uint32_t Compute(std::uint16_t colour) const;
+
     const FractalEngine& engine_;  // only its colour factors, fixed during a pass
     std::uint8_t bits_;
+    int pixelBytes_;
     std::vector<std::uint32_t> table_;
 };
 
-// PlotPoint with the colour already split.
-void PlotPixel(FractalEngine& engine, GraphicsDevice& device, std::uint32_t packed);
+// Writes the runs of one finished item to the screen, a block move per run
+// and bank: the bytes PlotPoint would have left pixel by pixel.
+void PlotRuns(GraphicsDevice& device, const ItemBuffer& item);
 
 inline std::int32_t ToInt32(std::int64_t v) { return static_cast<std::int32_t>(v); }
 

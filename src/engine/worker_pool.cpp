@@ -48,21 +48,33 @@ void WorkerPool::WorkLoop() {
     }
 }
 
+std::uint8_t* ItemBuffer::AddRun(std::int32_t y, std::int32_t x, std::int32_t count, int pixelBytes) {
+    const std::size_t offset = bytes.size();
+    runs.push_back({y, x, count, offset});
+    bytes.resize(offset + static_cast<std::size_t>(count) * static_cast<std::size_t>(pixelBytes));
+    return bytes.data() + offset;
+}
+
 namespace {
 
 void RunInline(RenderContext& ctx, std::int64_t count, const ItemCompute& compute, const ItemConsume& consume) {
     ItemBuffer buffer;
     for (std::int64_t item = 0; item < count; ++item) {
+        buffer.Clear();
         compute(item, ctx, buffer);
         if (!consume(item, buffer)) return;
     }
 }
 
 // The items in flight live in a ring of slots; item k uses slot k % size.
+// A slot is handed over through its `done` item number alone: the worker
+// publishes it after filling the buffer, the consumer reads the buffer only
+// once it sees its item there, and the slot is posted again only after the
+// consumer is through with it.
 struct Pipeline {
-    struct Slot {
+    struct alignas(64) Slot {  // a cache line apart: workers fill neighbouring slots at once
         ItemBuffer buffer;
-        bool ready = false;
+        std::atomic<std::int64_t> done{-1};
     };
 
     Pipeline(const RenderContext& ctx, std::size_t window, const ItemCompute& fn)
@@ -71,41 +83,48 @@ struct Pipeline {
     const RenderContext context;  // the template each task copies
     std::vector<Slot> slots;
     const ItemCompute& compute;
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::int64_t outstanding = 0;
     std::atomic<bool> stopped{false};
+    std::mutex mutex;  // guards outstanding
+    std::condition_variable drained;
+    std::int64_t outstanding = 0;
 
     Slot& SlotOf(std::int64_t item) { return slots[static_cast<std::size_t>(item) % slots.size()]; }
 
     void Post(WorkerPool& pool, std::int64_t item) {
-        Slot& slot = SlotOf(item);
         {
             std::lock_guard<std::mutex> lock(mutex);
-            slot.ready = false;
             ++outstanding;
         }
-        pool.Post([this, item, &slot] {
-            if (!stopped.load(std::memory_order_relaxed)) {
-                RenderContext local = context;
-                compute(item, local, slot.buffer);
-            }
-            std::lock_guard<std::mutex> lock(mutex);
-            slot.ready = true;
-            --outstanding;
-            changed.notify_all();
-        });
+        // Two words of capture: std::function keeps them without allocating.
+        pool.Post([this, item] { Run(item); });
     }
 
-    void WaitFor(std::int64_t item) {
+    void Run(std::int64_t item) {
         Slot& slot = SlotOf(item);
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&slot] { return slot.ready; });
+        if (!stopped.load(std::memory_order_relaxed)) {
+            RenderContext local = context;
+            slot.buffer.Clear();
+            compute(item, local, slot.buffer);
+        }
+        slot.done.store(item, std::memory_order_release);
+        slot.done.notify_one();
+        // Last touch of the pipeline: the consumer may destroy it as soon as
+        // the count is zero and the lock is free.
+        std::lock_guard<std::mutex> lock(mutex);
+        if (--outstanding == 0) drained.notify_one();
+    }
+
+    const ItemBuffer& WaitFor(std::int64_t item) {
+        Slot& slot = SlotOf(item);
+        for (std::int64_t seen = slot.done.load(std::memory_order_acquire); seen != item;
+             seen = slot.done.load(std::memory_order_acquire))
+            slot.done.wait(seen, std::memory_order_acquire);
+        return slot.buffer;
     }
 
     void Drain() {
         std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [this] { return outstanding == 0; });
+        drained.wait(lock, [this] { return outstanding == 0; });
     }
 };
 
@@ -113,9 +132,10 @@ struct Pipeline {
 
 std::size_t PipelineWindow(const WorkerPool* pool) {
     if (pool == nullptr || pool->Size() <= 1) return 1;
-    // Enough items ahead to keep every worker busy while the calling thread
-    // plots, few enough that an Esc throws little work away.
-    return std::max<std::size_t>(4, 3 * static_cast<std::size_t>(pool->Size()));
+    // Enough items ahead that a slow row (the set's interior costs the full
+    // iteration limit per pixel) does not leave the other workers idle while
+    // the consumer waits for it; an Esc discards at most this many rows.
+    return std::max<std::size_t>(4, 8 * static_cast<std::size_t>(pool->Size()));
 }
 
 void RunInOrder(WorkerPool* pool, RenderContext& ctx, std::int64_t count, const ItemCompute& compute,
@@ -126,17 +146,16 @@ void RunInOrder(WorkerPool* pool, RenderContext& ctx, std::int64_t count, const 
         RunInline(ctx, count, compute, consume);
         return;
     }
-    Pipeline pipeline(ctx, window, compute);
+    auto pipeline = std::make_unique<Pipeline>(ctx, window, compute);
     std::int64_t posted = 0;
     for (std::int64_t item = 0; item < count; ++item) {
-        while (posted < count && posted < item + static_cast<std::int64_t>(window)) pipeline.Post(*pool, posted++);
-        pipeline.WaitFor(item);
-        if (!consume(item, pipeline.SlotOf(item).buffer)) {
-            pipeline.stopped = true;
+        while (posted < count && posted < item + static_cast<std::int64_t>(window)) pipeline->Post(*pool, posted++);
+        if (!consume(item, pipeline->WaitFor(item))) {
+            pipeline->stopped = true;
             break;
         }
     }
-    pipeline.Drain();
+    pipeline->Drain();
 }
 
 }  // namespace vessantor

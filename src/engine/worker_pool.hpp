@@ -4,6 +4,7 @@
 // the calling thread strictly in order, which plots them and polls the
 // keyboard between them.
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -41,8 +42,30 @@ private:
 // hardware_concurrency, or 1 when the host does not tell.
 unsigned HardwareThreads();
 
-// What a worker fills for one item, and what the calling thread reads back.
-using ItemBuffer = std::vector<std::uint32_t>;
+// A stretch of pixels of one screen row, in frame-buffer form.
+struct PixelRun {
+    std::int32_t y = 0;
+    std::int32_t x = 0;
+    std::int32_t count = 0;
+    std::size_t offset = 0;  // of its first byte in ItemBuffer::bytes
+};
+
+// What a worker fills for one item and the calling thread writes to the
+// screen: runs of pixels whose bytes lie back to back in `bytes`. Buffers
+// are reused from item to item, so after the first rows nothing allocates.
+struct ItemBuffer {
+    std::vector<std::uint8_t> bytes;
+    std::vector<PixelRun> runs;
+
+    void Clear() {
+        bytes.clear();
+        runs.clear();
+    }
+    // Adds a run of `count` pixels of `pixelBytes` bytes each and returns its
+    // first byte; valid until the next AddRun.
+    std::uint8_t* AddRun(std::int32_t y, std::int32_t x, std::int32_t count, int pixelBytes);
+};
+
 // Computes one item with the worker's own copy of the render context.
 using ItemCompute = std::function<void(std::int64_t item, RenderContext& ctx, ItemBuffer& out)>;
 // Takes one finished item on the calling thread; false stops the run.
@@ -52,11 +75,11 @@ using ItemConsume = std::function<bool(std::int64_t item, const ItemBuffer& out)
 // k + window - 1 may be computing. 1 without a pool.
 std::size_t PipelineWindow(const WorkerPool* pool);
 
-// Runs items 0..count-1: compute on the pool (at most a few items per worker
-// ahead of the consumer), consume in order on the calling thread. Items
-// computed ahead of a stop are discarded; the call returns only after every
-// task it posted has finished. Without a pool each item is computed inline
-// with `ctx` itself, then consumed.
+// Runs items 0..count-1: compute on the pool (a few items per worker ahead
+// of the consumer), consume in order on the calling thread. Items computed
+// ahead of a stop are discarded; the call returns only after every task it
+// posted has finished. Without a pool each item is computed inline with
+// `ctx` itself, then consumed.
 void RunInOrder(WorkerPool* pool, RenderContext& ctx, std::int64_t count, const ItemCompute& compute,
                 const ItemConsume& consume);
 

@@ -70,6 +70,13 @@ public:
         if (bank != curBank) MoveWindow(bank);  // bank switches are BIOS calls: only when it changes
     }
     void PutPixel(std::int32_t x, std::int32_t y, PixelColour colour);
+    // `count` pixels of row y from x1 on: the bytes that PutPixel of each in
+    // turn would leave (same clipping, straddling pixels included), written
+    // with one block move per bank.
+    void PutPixelRow(std::int32_t y, std::int32_t x1, std::int32_t count, const PixelColour* pixels);
+    // The same with the pixels already in frame-buffer form (FrameBytesOf):
+    // BytesPerPixel(bits) bytes each, back to back.
+    void PutFrameRow(std::int32_t y, std::int32_t x1, std::int32_t count, const std::uint8_t* bytes);
     void GetPixel(std::int32_t x, std::int32_t y, PixelColour& colour);
     void PutLine(std::int32_t y, std::int32_t x1, std::int32_t x2, const ScanLine& line);
     void GetRawLine(std::int32_t y, std::int32_t x1, std::int32_t x2, RawLine& line);
@@ -113,6 +120,7 @@ private:
     void Put3(std::uint32_t offset, std::uint8_t b0, std::uint8_t b1, std::uint8_t b2);
     void Get3(std::uint32_t offset, std::uint8_t& b0, std::uint8_t& b1, std::uint8_t& b2);
     bool ClipRow(std::int32_t y, std::int32_t& x1, std::int32_t& x2, int pixelBytes) const;
+    bool ClipRun(std::int32_t y, std::int32_t x1, std::int32_t count, std::int32_t& from, std::int32_t& to) const;
     void WriteBytes(std::uint32_t start, const std::uint8_t* bytes, std::uint32_t count);
     void ReadBytes(std::uint32_t start, std::uint8_t* bytes, std::uint32_t count);
 

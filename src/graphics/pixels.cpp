@@ -184,6 +184,44 @@ void GraphicsDevice::PutLine(std::int32_t y, std::int32_t x1, std::int32_t x2, c
     WriteBytes(start, bytes.data(), count * size);
 }
 
+// Cuts the run of `count` pixels from x1 on to the pixels PutPixel would
+// write: inside the mode's width and height, and nothing else (x1 + count
+// may lie beyond the 32-bit range).
+bool GraphicsDevice::ClipRun(std::int32_t y, std::int32_t x1, std::int32_t count, std::int32_t& from,
+                             std::int32_t& to) const {
+    if (count <= 0 || static_cast<std::uint32_t>(y) >= clipHeight_ || clipWidth_ == 0) return false;
+    const std::int64_t last = std::min<std::int64_t>(std::int64_t{x1} + count, clipWidth_) - 1;
+    from = std::max(x1, 0);
+    to = static_cast<std::int32_t>(last);
+    return from <= last;
+}
+
+void GraphicsDevice::PutFrameRow(std::int32_t y, std::int32_t x1, std::int32_t count, const std::uint8_t* bytes) {
+    const int size = BytesPerPixel(bits);
+    std::int32_t from = 0, to = 0;
+    if (size == 0 || !ClipRun(y, x1, count, from, to)) return;
+    const auto skipped = static_cast<std::size_t>(std::int64_t{from} - x1) * static_cast<std::size_t>(size);
+    const std::uint32_t start =
+        static_cast<std::uint32_t>(y) * bytesPerLine + static_cast<std::uint32_t>(from) * static_cast<std::uint32_t>(size);
+    WriteBytes(start, bytes + skipped, static_cast<std::uint32_t>(to - from + 1) * static_cast<std::uint32_t>(size));
+}
+
+void GraphicsDevice::PutPixelRow(std::int32_t y, std::int32_t x1, std::int32_t count, const PixelColour* pixels) {
+    const int size = BytesPerPixel(bits);
+    std::int32_t from = 0, to = 0;
+    if (size == 0 || !ClipRun(y, x1, count, from, to)) return;
+    // Packed a stretch at a time into a buffer of one line's bytes.
+    std::array<std::uint8_t, kScanLineBytes> bytes;
+    constexpr std::int32_t kStretch = kScanLinePixels;
+    const PixelColour* pixel = pixels + (std::int64_t{from} - x1);
+    for (std::int32_t x = from; x <= to;) {
+        const std::int32_t n = std::min(kStretch, to - x + 1);
+        for (std::int32_t i = 0; i < n; ++i) StoreFrameBytes(&bytes[static_cast<std::size_t>(i * size)], FrameBytesOf(bits, *pixel++), size);
+        PutFrameRow(y, x, n, bytes.data());
+        x += n;
+    }
+}
+
 void GraphicsDevice::GetRawLine(std::int32_t y, std::int32_t x1, std::int32_t x2, RawLine& line) {
     line.bits = bits;
     const int size = BytesPerPixel(bits);

@@ -69,4 +69,26 @@ constexpr PixelColour UnpackRgb15(std::uint16_t w) {
             static_cast<std::uint8_t>((w & 0x1F) << 3)};
 }
 
+// The frame-buffer bytes PutPixel stores for one pixel of `bits`, byte 0 in
+// the low byte: the index, the little-endian word, or blue, green, red.
+// 0 for a depth that has no pixels.
+constexpr std::uint32_t FrameBytesOf(int bits, PixelColour c) {
+    switch (bits) {
+        case 8: return c.red;
+        case 15: return PackRgb15(c.red, c.green, c.blue);
+        case 16: return PackRgb16(c.red, c.green, c.blue);
+        case 24:
+            return static_cast<std::uint32_t>(c.blue) | static_cast<std::uint32_t>(c.green) << 8 |
+                   static_cast<std::uint32_t>(c.red) << 16;
+        default: return 0;
+    }
+}
+
+// Stores the `size` low bytes of FrameBytesOf at `at`, byte 0 first.
+inline void StoreFrameBytes(std::uint8_t* at, std::uint32_t frameBytes, int size) {
+    if (size > 0) at[0] = static_cast<std::uint8_t>(frameBytes);
+    if (size > 1) at[1] = static_cast<std::uint8_t>(frameBytes >> 8);
+    if (size > 2) at[2] = static_cast<std::uint8_t>(frameBytes >> 16);
+}
+
 }  // namespace vessantor

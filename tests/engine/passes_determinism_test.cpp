@@ -115,9 +115,16 @@ TEST(WorkerPool, RunsItemsAheadButHandsThemBackInOrder) {
     RenderContext ctx;
     std::vector<std::int64_t> seen;
     RunInOrder(
-        &pool, ctx, 100, [](std::int64_t item, RenderContext&, ItemBuffer& out) { out.assign(1, static_cast<std::uint32_t>(item)); },
+        &pool, ctx, 100,
+        [](std::int64_t item, RenderContext&, ItemBuffer& out) {
+            out.AddRun(static_cast<std::int32_t>(item), 0, 1, 1)[0] = static_cast<std::uint8_t>(item);
+        },
         [&](std::int64_t item, const ItemBuffer& out) {
-            EXPECT_EQ(out.at(0), static_cast<std::uint32_t>(item));
+            // Slots are reused: a buffer holds its own item's run and nothing older.
+            EXPECT_EQ(out.runs.size(), 1u);
+            EXPECT_EQ(out.runs.at(0).y, item);
+            EXPECT_EQ(out.bytes.size(), 1u);
+            EXPECT_EQ(out.bytes.at(0), static_cast<std::uint8_t>(item));
             seen.push_back(item);
             return item < 41;
         });

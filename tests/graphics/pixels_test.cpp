@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "graphics/graphics_device.hpp"
@@ -246,6 +248,95 @@ TEST(Pixels, NothingIsDrawnBeforeAModeOrInTextMode) {
     device.SetBiosMode(0x03);
     device.PutPixel(0, 0, {1, 1, 1});
     EXPECT_TRUE(m.video.memory == before);
+}
+
+// A colour that differs from pixel to pixel in every byte.
+PixelColour Varied(std::int64_t i) {
+    return {static_cast<std::uint8_t>(i * 37 + 11), static_cast<std::uint8_t>(i * 91 + 5),
+            static_cast<std::uint8_t>(i * 53 + 200)};
+}
+
+struct RowRun {
+    std::int32_t y, x1, count;
+};
+
+// Runs that start, end and cross at the bank boundaries of the mode (the
+// straddling 24-bit pixels at FFFEh and FFFFh among them), and runs that
+// reach past the mode on every side.
+std::vector<RowRun> RunsToTry(const GraphicsDevice& d, std::int32_t width, std::int32_t height) {
+    const std::int32_t size = BytesPerPixel(d.bits);
+    std::vector<RowRun> runs{{0, 0, width}, {height - 1, width - 3, 3}, {7, -5, 20}, {8, width - 7, 20},
+                             {9, -3, width + 9}, {-1, 0, 10}, {height, 0, 10}, {3, 10, 0}, {3, 10, -4},
+                             {4, INT32_MAX - 3, INT32_MAX}, {5, INT32_MIN, INT32_MAX}, {6, width, 5}};
+    int found = 0;
+    for (std::int32_t y = 0; y < height && found < 3; ++y) {
+        const std::uint32_t row = static_cast<std::uint32_t>(y) * d.bytesPerLine;
+        for (std::int32_t x = 0; x < width; ++x) {
+            const std::uint32_t first = row + static_cast<std::uint32_t>(x * size);
+            const std::uint32_t last = first + static_cast<std::uint32_t>(size) - 1;
+            if ((first >> 16) == (last >> 16) && ((first + size) & 0xFFFF) != 0) continue;
+            // pixel x crosses a boundary or is the last before one
+            runs.push_back({y, 0, width});
+            runs.push_back({y, x, 1});
+            runs.push_back({y, x - 4, 5});
+            runs.push_back({y, x + 1, 6});
+            runs.push_back({y, x - 2, 7});
+            ++found;
+            break;
+        }
+    }
+    return runs;
+}
+
+TEST(Pixels, RowWritersLeaveTheBytesOfPixelByPixelWrites) {
+    struct Mode { std::int32_t width, height; };
+    for (std::uint8_t bits : {8, 15, 16, 24})
+        for (const Mode mode : {Mode{640, 480}, Mode{1024, 768}}) {
+            Screen single(mode.width, mode.height, bits), rows(mode.width, mode.height, bits),
+                frames(mode.width, mode.height, bits);
+            const int size = BytesPerPixel(bits);
+            std::int64_t seed = 0;
+            for (const RowRun run : RunsToTry(single.device, mode.width, mode.height)) {
+                const std::int32_t n = std::max(0, std::min(run.count, 2 * mode.width));
+                std::vector<PixelColour> pixels(static_cast<std::size_t>(n));
+                std::vector<std::uint8_t> bytes(static_cast<std::size_t>(n) * size);
+                for (std::int32_t i = 0; i < n; ++i) {
+                    pixels[i] = Varied(seed++);
+                    StoreFrameBytes(&bytes[static_cast<std::size_t>(i) * size], FrameBytesOf(bits, pixels[i]), size);
+                }
+                for (std::int64_t i = 0; i < n; ++i) {
+                    const std::int64_t x = std::int64_t{run.x1} + i;
+                    if (x == static_cast<std::int32_t>(x)) single.device.PutPixel(static_cast<std::int32_t>(x), run.y, pixels[i]);
+                }
+                // Counts beyond the pixels handed over are fine as long as the
+                // mode ends first.
+                const std::int32_t count = run.x1 > mode.width || run.x1 + std::int64_t{run.count} <= 2 * mode.width
+                                               ? run.count
+                                               : n;
+                rows.device.PutPixelRow(run.y, run.x1, count, pixels.data());
+                frames.device.PutFrameRow(run.y, run.x1, count, bytes.data());
+                const std::string what = "bits " + std::to_string(bits) + " mode " + std::to_string(mode.width) +
+                                         " run " + std::to_string(run.y) + "," + std::to_string(run.x1) + "," +
+                                         std::to_string(run.count);
+                ASSERT_TRUE(single.machine.video.memory == rows.machine.video.memory) << what;
+                ASSERT_TRUE(single.machine.video.memory == frames.machine.video.memory) << what;
+                EXPECT_EQ(single.device.curBank, rows.device.curBank) << what;
+                EXPECT_EQ(single.device.curBank, frames.device.curBank) << what;
+            }
+        }
+}
+
+TEST(Pixels, RowWriterMovesABankAtATime) {
+    Screen s(1280, 1024, 24);
+    std::vector<PixelColour> row(1280, PixelColour{1, 2, 3});
+    s.device.SetBank(5);
+    const std::uint64_t before = s.Calls();
+    s.device.PutPixelRow(17, 0, 1280, row.data());  // bytes 65280 .. 69119: banks 0 and 1
+    EXPECT_EQ(s.Calls() - before, 2u);
+    EXPECT_EQ(s.device.curBank, 1);
+    EXPECT_EQ(s.At(65535), 3);  // the pixel at FFFFh: blue before the boundary, green and red after
+    EXPECT_EQ(s.At(65536), 2);
+    EXPECT_EQ(s.At(65537), 1);
 }
 
 }  // namespace
