@@ -46,6 +46,13 @@ void ShowErrorBox(Session& session) {
 
 ErrorCode SetModeFromChoice(Session& session) {
     ShellState& state = session.state();
+    // The choices come from the menus, but a command that sets them from a
+    // file must not take the program down with a row the tables lack.
+    if (state.resolutionIndex < 1 || state.resolutionIndex > kResolutionTable.size() ||
+        state.colourIndex >= kColourDepthTable.size()) {
+        state.errorCode = ErrorCode::ModeUnsupported;
+        return state.errorCode;
+    }
     const ResolutionRow& resolution = ResolutionTable(state.resolutionIndex);
     const ColourDepthRow& depth = ColourDepthTable(state.colourIndex);
     state.errorCode = session.device().SetGraphMode(static_cast<std::uint16_t>(resolution.right),

@@ -123,6 +123,11 @@ TEST_F(MainScreen, ModeFromChoiceLeavesItsResultInTheErrorCode) {
     EXPECT_EQ(machine.video.mode.bits, 24);
     ShowMainScreen(*session);
     EXPECT_EQ(machine.video.mode.kind, DisplayKind::Text);
+    for (auto [resolution, depth] : {std::pair{0, 0}, std::pair{6, 0}, std::pair{1, 4}, std::pair{255, 255}}) {
+        session->state().resolutionIndex = static_cast<std::uint8_t>(resolution);
+        session->state().colourIndex = static_cast<std::uint8_t>(depth);
+        EXPECT_EQ(SetModeFromChoice(*session), ErrorCode::ModeUnsupported) << resolution << "/" << depth;
+    }
 }
 
 class MainScreenWithoutVesa : public ShellFixture {
