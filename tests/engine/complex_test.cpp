@@ -63,6 +63,17 @@ TEST(ComplexArithmetic, ExamplesAndAliasedResults) {
     ExpectComplexEq(z, {0, -1});
 }
 
+TEST(ComplexDivision, DividesTheSumsBySquaredModulus) {
+    // The quotient's parts are (sum) / d, not products with 1 / d nor sums of
+    // separate quotients; at this point the other groupings give other bits.
+    const Complex a{0.3L, 0.7L}, b{0.1L, -1.55L};
+    const Real80 d = b.re * b.re + b.im * b.im;
+    Complex r;
+    CDiv(a, b, r);
+    EXPECT_TRUE(SameBits(r.re, (a.re * b.re + a.im * b.im) / d));
+    EXPECT_TRUE(SameBits(r.im, (a.im * b.re - a.re * b.im) / d));
+}
+
 TEST(ComplexSine, ZeroAndPiGiveExactZero) {
     Complex r{7, 7};
     CSin({0, 0}, r);

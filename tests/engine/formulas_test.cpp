@@ -86,6 +86,36 @@ TEST(Formulas, ResultsAndLastIterates) {
     }
 }
 
+// Points at which another grouping of the same real operations gives other
+// bits (checked when the rows were chosen), so a rewrite of a formula into an
+// algebraically equal form shows up here. Each want is written out in the
+// documented order; B = 100 lets the second iterate be computed.
+TEST(Formulas, IteratesFollowTheDocumentedGrouping) {
+    {
+        const Real80 x = -1.5L, y = -1.41L;  // coprocessor MANDELBROT, second iterate
+        RenderContext ctx = Context(2, 100);
+        EXPECT_EQ(MandelbrotCoprocessor(ctx, x, y), 2);
+        EXPECT_TRUE(SameBits(ctx.lastZ.re, (x * x - y * y) + x));
+        EXPECT_TRUE(SameBits(ctx.lastZ.im, 2 * x * y + y));
+    }
+    {
+        const Real80 x = -1.5L, y = -1.48L;  // SKAT: the first pair is (x, -y)
+        RenderContext ctx = Context(2, 100);
+        EXPECT_EQ(Skat(ctx, x, y), 2);
+        const Real80 u = (1 - (-y) * (-y)) * x + x;
+        const Real80 v = (1 - x * x) * (-y) - y;
+        EXPECT_TRUE(SameBits(ctx.lastZ.re, u * u));
+        EXPECT_TRUE(SameBits(ctx.lastZ.im, v * v));
+    }
+    {
+        const Real80 x = -0.35L, y = 0.2L;  // HALFCHAOS, first step from (0.75, 0.75)
+        RenderContext ctx = Context(1, 100);
+        EXPECT_EQ(HalfChaos(ctx, x, y), 1);
+        EXPECT_TRUE(SameBits(ctx.lastZ.re, 1 / 0.75L - y));
+        EXPECT_TRUE(SameBits(ctx.lastZ.im, (0.75L - 1 / 0.75L) - x));
+    }
+}
+
 // Two exponent settings that must draw the same picture.
 struct SamePictureCase {
     std::string what;
