@@ -137,7 +137,7 @@ void SdlFrontend::PumpEvents(std::uint32_t milliseconds) {
 
 void SdlFrontend::Poll(const PollInfo& info) {
     if (renderer_ == nullptr) return;
-    if (info.source == PollSource::Mouse && releaseAfterRead_ != 0) {
+    if (info.source == PollSource::Mouse && releaseAfterRead_ != 0 && --readsBeforeRelease_ <= 0) {
         SetButton(releaseAfterRead_, false);
         releaseAfterRead_ = 0;
     }
@@ -238,11 +238,14 @@ void SdlFrontend::HandleButton(std::uint8_t button, bool down) {
 
 void SdlFrontend::SettleButtons(PollSource source) {
     if (source != PollSource::Mouse) return;
-    // This poll's read sees the presses so far; the releases they owe come
-    // before the next read.
+    // This poll's read sees the presses so far. Buttons, x and y are three
+    // reads of their own, so the releases they owe wait for all three.
     unseenPresses_ = 0;
-    releaseAfterRead_ = releaseLater_;
-    releaseLater_ = 0;
+    if (releaseLater_ != 0) {
+        releaseAfterRead_ |= releaseLater_;
+        releaseLater_ = 0;
+        readsBeforeRelease_ = kReadsPerStatus;
+    }
 }
 
 void SdlFrontend::SetButton(std::uint8_t button, bool down) {

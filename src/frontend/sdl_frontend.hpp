@@ -70,10 +70,13 @@ private:
     std::uint64_t lastPresentMs_ = 0;
     int pollsThisFrame_ = 0;
     // A click shorter than the program's polling still reaches it: a button
-    // released before any mouse read saw it down stays down for one read.
+    // released before any mouse read saw it down stays down for one whole
+    // status read (buttons, x and y).
     std::uint8_t unseenPresses_ = 0;
     std::uint8_t releaseLater_ = 0;
     std::uint8_t releaseAfterRead_ = 0;
+    int readsBeforeRelease_ = 0;
+    static constexpr int kReadsPerStatus = 3;
     bool quit_ = false;
     bool closed_ = false;
 };

@@ -120,37 +120,78 @@ std::string PixelAt(const fs::path& png, int x, int y) {
     return value;
 }
 
-TEST(SdlWindow, UnderXvfbShowsTheBarAPulledDownMenuAndTakesClicks) {
+bool HaveXvfbTools() {
     for (const char* tool : {"xvfb-run", "xdotool", "import", "timeout"}) {
-        if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+        if (!HaveTool(tool)) return false;
     }
-    const fs::path dir = fs::temp_directory_path() / ("vessantor_xvfb_" + std::to_string(::getpid()));
+    return true;
+}
+
+// Runs the window check on a program; the screenshots land in `dir`.
+int RunWindowCheck(const fs::path& dir, const std::string& program, int clickX, int clickY, const std::string& args) {
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const fs::path self = fs::read_symlink("/proc/self/exe");
     // X's own libraries keep allocations to the end of the process; the
     // leak check of a sanitizer build would count them as ours.
     const std::string command = std::string("env ") + kDemoVariable + "=" + (dir / "screen.txt").string() +
                                 " ASAN_OPTIONS=detect_leaks=0 timeout 90 sh " VESSANTOR_SOURCE_DIR
                                 "/tests/frontend/xvfb_window_check.sh " +
-                                self.string() + " " + dir.string() + " --gtest_filter=SdlWindowDemo.MenuScreen";
-    const int status = std::system(command.c_str());
+                                program + " " + dir.string() + " " + std::to_string(clickX) + " " +
+                                std::to_string(clickY) + " " + args;
+    return std::system(command.c_str());
+}
+
+// Twice the text screen's size on the virtual desktop: a cell is 16 x 32
+// window pixels. Where in cell (column, row) to look.
+int CellX(int column) { return (column - 1) * 16 + 6; }
+int CellY(int row, int line) { return (row - 1) * 32 + line * 2; }
+
+TEST(SdlWindow, UnderXvfbShowsTheBarAPulledDownMenuAndTakesClicks) {
+    if (!HaveXvfbTools()) GTEST_SKIP() << "xvfb-run, xdotool or ImageMagick is not installed";
+    const fs::path dir = fs::temp_directory_path() / ("vessantor_xvfb_" + std::to_string(::getpid()));
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const int status = RunWindowCheck(dir, self.string(), 11 * 16 + 8, 16, "--gtest_filter=SdlWindowDemo.MenuScreen");
     ASSERT_EQ(status, 0) << ReadFile(dir / "log.txt") << ReadFile(dir / "program.txt");
 
-    // Twice the text screen's size on this desktop: a cell is 16 x 32.
     const fs::path before = dir / "before.png";
     const fs::path after = dir / "after.png";
-    EXPECT_EQ(PixelAt(before, 5 * 16 + 4, 8), "170 170 170");    // the bar, light grey
-    EXPECT_EQ(PixelAt(before, 0 * 16 + 4, 10 * 2), "170 0 0");    // hot letter F, red
-    EXPECT_EQ(PixelAt(before, 4 * 16 + 6, 32 + 4), "0 0 170");    // the blue window under row 1
-    EXPECT_EQ(PixelAt(before, 4 * 16 + 6, 32 + 11), "255 255 255");  // its double top line
-    EXPECT_EQ(PixelAt(after, 4 * 16 + 6, 32 + 4), "170 170 170");    // the menu's frame cell
-    EXPECT_EQ(PixelAt(after, 4 * 16 + 6, 32 + 11), "255 255 255");   // its double top line
-    EXPECT_EQ(PixelAt(after, 4 * 16 + 6, 2 * 32 + 4), "170 0 0");    // the highlighted item, red
+    EXPECT_EQ(PixelAt(before, CellX(6), CellY(1, 2)), "170 170 170");      // the bar, light grey
+    EXPECT_EQ(PixelAt(before, CellX(1) - 2, CellY(1, 10)), "170 0 0");     // hot letter F, red
+    EXPECT_EQ(PixelAt(before, CellX(5), CellY(2, 2)), "0 0 170");          // the blue window under the bar
+    EXPECT_EQ(PixelAt(before, CellX(5), CellY(2, 5)), "255 255 255");      // its double top line
+    EXPECT_EQ(PixelAt(after, CellX(5), CellY(2, 2)), "170 170 170");       // the menu's frame cell
+    EXPECT_EQ(PixelAt(after, CellX(5), CellY(2, 5)), "255 255 255");       // its double top line
+    EXPECT_EQ(PixelAt(after, CellX(5), CellY(3, 2)), "170 0 0");           // the highlighted item, red
 
     const std::string screen = ReadFile(dir / "screen.txt");
     EXPECT_NE(screen.find("click 12 1"), std::string::npos) << screen;
     EXPECT_NE(ReadFile(dir / "log.txt").find("exit 0"), std::string::npos) << ReadFile(dir / "program.txt");
+    fs::remove_all(dir);
+}
+
+// The program itself: F pulls down "Fractales" (menu 2, columns 12 to 32), a
+// click on "Work" (column 45) pulls down menu 5 instead, Esc twice ends it.
+TEST(SdlWindow, UnderXvfbTheProgramsMenusFollowKeysAndClicks) {
+    if (!HaveXvfbTools()) GTEST_SKIP() << "xvfb-run, xdotool or ImageMagick is not installed";
+    const fs::path program = fs::path(VESSANTOR_BUILD_DIR) / "vessantor";
+    if (!fs::exists(program)) GTEST_SKIP() << program << " is not built";
+    const fs::path dir = fs::temp_directory_path() / ("vessantor_xvfb_program_" + std::to_string(::getpid()));
+    const int status = RunWindowCheck(dir, program.string(), 44 * 16 + 8, 16, "");
+    ASSERT_EQ(status, 0) << ReadFile(dir / "log.txt") << ReadFile(dir / "program.txt");
+
+    const fs::path before = dir / "before.png";
+    const fs::path after = dir / "after.png";
+    const fs::path clicked = dir / "clicked.png";
+    EXPECT_EQ(PixelAt(before, CellX(78), CellY(1, 2)), "170 170 170");   // the bar
+    EXPECT_EQ(PixelAt(before, CellX(14), CellY(2, 2)), "0 0 170");       // the values window's frame line
+    EXPECT_EQ(PixelAt(after, CellX(14), CellY(2, 2)), "170 170 170");    // Fractales pulled down over it
+    EXPECT_EQ(PixelAt(after, CellX(14), CellY(2, 5)), "255 255 255");    // its double top line
+    EXPECT_EQ(PixelAt(after, CellX(19), CellY(3, 2)), "170 0 0");        // its first item highlighted
+    EXPECT_EQ(PixelAt(clicked, CellX(14), CellY(2, 2)), "0 0 170");      // Fractales closed again
+    EXPECT_EQ(PixelAt(clicked, CellX(47), CellY(2, 2)), "170 170 170");  // Work pulled down
+    const std::string log = ReadFile(dir / "log.txt");
+    EXPECT_NE(log.find("exit 0"), std::string::npos) << log << ReadFile(dir / "program.txt");
+    EXPECT_NE(ReadFile(dir / "program.txt").find("Vessantor 2.00"), std::string::npos);
     fs::remove_all(dir);
 }
 
