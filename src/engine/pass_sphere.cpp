@@ -37,10 +37,15 @@ SphereGeometry GeometryOf(const FractalEngine& engine, const RenderContext& ctx)
 
 // Pixel coordinates are taken at full width: a 16-bit coordinate would fold
 // columns beyond 32767 of a wide window back onto the disc.
+// Far-off pixels (a resume row from a file can lie billions of rows away)
+// are rejected before squaring, so the squares always fit.
 bool OnDisc(const SphereGeometry& g, std::int64_t px, std::int64_t py) {
     const std::int64_t dx = px - g.centreX;
     const std::int64_t dy = py - g.centreY;
-    return dx * dx + dy * dy <= g.radius * g.radius;
+    const std::int64_t r = g.radius < 0 ? -g.radius : g.radius;
+    if (dx > r || -dx > r || dy > r || -dy > r) return false;
+    const auto square = [](std::int64_t v) { return static_cast<std::uint64_t>(v * v); };
+    return square(dx) + square(dy) <= square(r);
 }
 
 bool Project(const SphereGeometry& g, std::int64_t px, std::int64_t py, Real80& re, Real80& im) {

@@ -103,3 +103,20 @@ TEST(BadRecords, LargestIterationLimit) {
 
 }  // namespace
 }  // namespace vessantor
+
+namespace vessantor {
+namespace {
+
+// A resume row billions of rows away from the sphere's centre.
+TEST(BadRecords, SphereFarFromItsDisc) {
+    Screen screen;
+    FractalEngine engine;
+    engine.SetRenderStyle(kRenderSphere);
+    engine.SetWindow(0, std::numeric_limits<std::int32_t>::max(), 319, -2);
+    engine.SetPosition(0, std::numeric_limits<std::int32_t>::min());
+    Draw(engine, screen.device, screen.machine);
+    EXPECT_EQ(engine.params.drawStatus, 0);
+}
+
+}  // namespace
+}  // namespace vessantor
