@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <thread>
+#include <latch>
 #include <vector>
 
 #include "engine/draw.hpp"
@@ -60,26 +60,25 @@ struct PlainPicture {
     const Real80 bailout = 4.0L;
     std::vector<std::uint16_t> out = std::vector<std::uint16_t>(static_cast<std::size_t>(kWidth - 1) * (kHeight - 1));
 
-    // Rows first, first + stride, ... (y by multiplication here: the
-    // interleaved rows cannot repeat the subtraction).
-    void Rows(std::int32_t first, std::int32_t stride) {
-        for (std::int32_t row = first; row < kHeight - 1; row += stride) {
-            const Real80 y = ymax - static_cast<Real80>(row) * stepY;
-            std::size_t i = static_cast<std::size_t>(row) * (kWidth - 1);
-            Real80 x = xmin;
-            for (std::int32_t col = 0; col < kWidth - 1; ++col) {
-                Real80 re = 0, im = 0, re2 = 0, im2 = 0;
-                std::uint32_t k = 0;
-                do {
-                    im = 2 * re * im + y;
-                    re = (re2 - im2) + x;
-                    re2 = re * re;
-                    im2 = im * im;
-                    ++k;
-                } while (re2 + im2 < bailout && k < kIterations);
-                out[i++] = static_cast<std::uint16_t>(k);
-                x = x + stepX;
-            }
+    // y by multiplication here: rows taken in any order cannot repeat the
+    // subtraction. Kept out of line so that every caller runs the same code
+    // (inlined into a thread's lambda the compiler made it twice as slow).
+    [[gnu::noinline]] void Row(std::int32_t row) {
+        const Real80 y = ymax - static_cast<Real80>(row) * stepY;
+        std::size_t i = static_cast<std::size_t>(row) * (kWidth - 1);
+        Real80 x = xmin;
+        for (std::int32_t col = 0; col < kWidth - 1; ++col) {
+            Real80 re = 0, im = 0, re2 = 0, im2 = 0;
+            std::uint32_t k = 0;
+            do {
+                im = 2 * re * im + y;
+                re = (re2 - im2) + x;
+                re2 = re * re;
+                im2 = im * im;
+                ++k;
+            } while (re2 + im2 < bailout && k < kIterations);
+            out[i++] = static_cast<std::uint16_t>(k);
+            x = x + stepX;
         }
     }
 };
@@ -87,31 +86,35 @@ struct PlainPicture {
 void BM_PlainLoop(benchmark::State& state) {
     PlainPicture picture;
     for (auto _ : state) {
-        picture.Rows(0, 1);
+        for (std::int32_t row = 0; row < kHeight - 1; ++row) picture.Row(row);
         benchmark::DoNotOptimize(picture.out.data());
         benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The ceiling of this machine: the bare loop on every core, rows dealt out
-// round-robin to fresh threads, nothing plotted, nothing handed back.
+// The ceiling of this machine: the bare loop on every worker of a pool like
+// the passes', each worker taking the next row from a shared counter,
+// nothing plotted, nothing handed back in order.
 void BM_PlainLoopAllCores(benchmark::State& state) {
     PlainPicture picture;
-    const unsigned threads = HardwareThreads();
+    WorkerPool pool(static_cast<unsigned>(state.range(0)));
+    const unsigned threads = pool.Size();
     for (auto _ : state) {
-        std::vector<std::thread> workers;
+        std::atomic<std::int32_t> next{0};
+        std::latch finished(threads);
         for (unsigned t = 0; t < threads; ++t)
-            workers.emplace_back([&picture, t, threads] {
-                picture.Rows(static_cast<std::int32_t>(t), static_cast<std::int32_t>(threads));
+            pool.Post([&picture, &next, &finished] {
+                for (std::int32_t row = next++; row < kHeight - 1; row = next++) picture.Row(row);
+                finished.count_down();
             });
-        for (std::thread& w : workers) w.join();
+        finished.wait();
         benchmark::DoNotOptimize(picture.out.data());
         benchmark::ClobberMemory();
     }
     state.counters["threads"] = threads;
 }
-BENCHMARK(BM_PlainLoopAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainLoopAllCores)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 std::atomic<std::int64_t> g_evaluations{0};
 

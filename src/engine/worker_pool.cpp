@@ -135,17 +135,19 @@ std::size_t PipelineWindow(const WorkerPool* pool) {
     // Enough items ahead that a slow row (the set's interior costs the full
     // iteration limit per pixel) does not leave the other workers idle while
     // the consumer waits for it; an Esc discards at most this many rows.
-    return std::max<std::size_t>(4, 8 * static_cast<std::size_t>(pool->Size()));
+    return std::max<std::size_t>(4, 32 * static_cast<std::size_t>(pool->Size()));
 }
 
 void RunInOrder(WorkerPool* pool, RenderContext& ctx, std::int64_t count, const ItemCompute& compute,
                 const ItemConsume& consume) {
     if (count <= 0) return;
-    const std::size_t window = PipelineWindow(pool);
-    if (window == 1) {
+    if (PipelineWindow(pool) == 1) {
         RunInline(ctx, count, compute, consume);
         return;
     }
+    // No more slots than items: a short run needs no ring of a full window.
+    const std::size_t window = static_cast<std::size_t>(std::min<std::int64_t>(
+        static_cast<std::int64_t>(PipelineWindow(pool)), count));
     auto pipeline = std::make_unique<Pipeline>(ctx, window, compute);
     std::int64_t posted = 0;
     for (std::int64_t item = 0; item < count; ++item) {
