@@ -95,32 +95,38 @@ void SdlFrontend::UpdateLayout(int width, int height) {
 void SdlFrontend::Present() {
     if (renderer_ == nullptr) return;
     dumps_.Observe(machine_.video);
+    lastPresentMs_ = SDL_GetTicks64();
+    pollsThisFrame_ = 0;
     int width = 0;
     int height = 0;
     ScreenSize(machine_, width, height);
-    if (texture_ == nullptr || width != textureWidth_ || height != textureHeight_) {
-        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-        textureWidth_ = width;
-        textureHeight_ = height;
-    }
-    UpdateLayout(width, height);
     const MouseState& mouse = machine_.input.mouse;
     const Pointer pointer{MousePointerVisible(machine_), mouse.x, mouse.y};
     if (InGraphics(machine_)) {
         RenderGraphics(machine_.video, pointer, pixels_);
     } else {
-        RenderText(machine_.video.text, font_, BlinkPhaseAt(SDL_GetTicks64()), pointer, pixels_);
+        RenderText(machine_.video.text, font_, BlinkPhaseAt(lastPresentMs_), pointer, pixels_);
     }
+    if (pixels_.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
+    const bool sameSize = texture_ != nullptr && width == textureWidth_ && height == textureHeight_;
+    // An unchanged picture is not sent again: without a graphics card the
+    // upload and the scaling cost far more than the comparison.
+    if (sameSize && !redraw_ && pixels_ == shownPixels_) return;
+    if (!sameSize) {
+        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        textureWidth_ = width;
+        textureHeight_ = height;
+        if (texture_ == nullptr) return;
+    }
+    UpdateLayout(width, height);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (texture_ != nullptr && pixels_.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-        SDL_UpdateTexture(texture_, nullptr, pixels_.data(), width * 4);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    }
+    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), width * 4);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
-    lastPresentMs_ = SDL_GetTicks64();
-    pollsThisFrame_ = 0;
+    shownPixels_.swap(pixels_);
+    redraw_ = false;
 }
 
 void SdlFrontend::PresentIfDue() {
@@ -195,6 +201,7 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                redraw_ = true;
                 Present();
             }
             break;

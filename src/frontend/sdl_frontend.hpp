@@ -67,6 +67,8 @@ private:
     int textureWidth_ = 0;
     int textureHeight_ = 0;
     std::vector<std::uint32_t> pixels_;
+    std::vector<std::uint32_t> shownPixels_;  // what the window shows now
+    bool redraw_ = true;
     std::uint64_t lastPresentMs_ = 0;
     int pollsThisFrame_ = 0;
     // A click shorter than the program's polling still reaches it: a button
