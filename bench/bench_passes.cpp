@@ -51,7 +51,7 @@ void BM_Normal(benchmark::State& state) {
     }
     state.counters["threads"] = threads == 0 ? HardwareThreads() : threads;
 }
-BENCHMARK(BM_Normal)->ArgName("threads")->Arg(1)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Normal)->ArgName("threads")->Arg(1)->Arg(4)->Arg(8)->Arg(14)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The coprocessor MANDELBROT iteration as a bare loop over the pass's points.
 struct PlainPicture {

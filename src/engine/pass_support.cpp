@@ -69,9 +69,23 @@ void ReportProgress(const DrawOptions& options, std::int64_t done, std::int64_t 
     options.progress(static_cast<std::int32_t>(done), static_cast<std::int32_t>(total));
 }
 
+namespace {
+
+// The colour numbers a drawing mostly produces: the results up to the
+// iteration limit, the inner colour and the colour count the styles scale
+// to. The table is built on the calling thread before any row starts, so it
+// is kept to those.
+std::size_t UsualColours(const FractalEngine& engine, std::size_t most) {
+    const std::int64_t top = std::max<std::int64_t>(
+        {engine.context.iterationLimit, engine.params.innerColor, engine.params.colorsUsed, 255});
+    return static_cast<std::size_t>(std::min<std::int64_t>(top + 1, static_cast<std::int64_t>(most)));
+}
+
+}  // namespace
+
 PixelTable::PixelTable(const FractalEngine& engine, std::uint8_t bits)
-    : engine_(engine), bits_(bits), pixelBytes_(BytesPerPixel(bits)), table_(kEntries) {
-    for (std::size_t c = 0; c < kEntries; ++c) table_[c] = Compute(static_cast<std::uint16_t>(c));
+    : engine_(engine), bits_(bits), pixelBytes_(BytesPerPixel(bits)), table_(UsualColours(engine, kMaxEntries)) {
+    for (std::size_t c = 0; c < table_.size(); ++c) table_[c] = Compute(static_cast<std::uint16_t>(c));
 }
 
 std::uint32_t PixelTable::Compute(std::uint16_t colour) const {

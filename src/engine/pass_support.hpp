@@ -77,14 +77,14 @@ class PixelTable {
 public:
     PixelTable(const FractalEngine& engine, std::uint8_t bits);
     std::uint32_t operator()(std::uint16_t colour) const {
-        return colour < kEntries ? table_[colour] : Compute(colour);
+        return colour < table_.size() ? table_[colour] : Compute(colour);
     }
     int PixelBytes() const { return pixelBytes_; }
     // Stores the pixel of colour number `colour` at `at`.
     void Store(std::uint8_t* at, std::uint16_t colour) const { StoreFrameBytes(at, (*this)(colour), pixelBytes_); }
 
 private:
-    static constexpr std::size_t kEntries = 4096;
+    static constexpr std::size_t kMaxEntries = 4096;
     std::uint32_t Compute(std::uint16_t colour) const;
 
     const FractalEngine& engine_;  // only its colour factors, fixed during a pass

@@ -34,6 +34,19 @@ void WorkerPool::Post(std::function<void()> task) {
     wake_.notify_one();
 }
 
+void WorkerPool::PostRange(std::int64_t first, std::int64_t count,
+                           const std::function<std::function<void()>(std::int64_t)>& task) {
+    if (count <= 0) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (std::int64_t i = first; i < first + count; ++i) tasks_.push_back(task(i));
+    }
+    if (count == 1)
+        wake_.notify_one();
+    else
+        wake_.notify_all();
+}
+
 void WorkerPool::WorkLoop() {
     for (;;) {
         std::function<void()> task;
@@ -90,13 +103,13 @@ struct Pipeline {
 
     Slot& SlotOf(std::int64_t item) { return slots[static_cast<std::size_t>(item) % slots.size()]; }
 
-    void Post(WorkerPool& pool, std::int64_t item) {
+    void Post(WorkerPool& pool, std::int64_t first, std::int64_t count) {
         {
             std::lock_guard<std::mutex> lock(mutex);
-            ++outstanding;
+            outstanding += count;
         }
         // Two words of capture: std::function keeps them without allocating.
-        pool.Post([this, item] { Run(item); });
+        pool.PostRange(first, count, [this](std::int64_t item) { return std::function<void()>([this, item] { Run(item); }); });
     }
 
     void Run(std::int64_t item) {
@@ -149,9 +162,16 @@ void RunInOrder(WorkerPool* pool, RenderContext& ctx, std::int64_t count, const 
     const std::size_t window = static_cast<std::size_t>(std::min<std::int64_t>(
         static_cast<std::int64_t>(PipelineWindow(pool)), count));
     auto pipeline = std::make_unique<Pipeline>(ctx, window, compute);
+    // The window is refilled a batch at a time: one lock and one wake-up per
+    // batch instead of per row.
+    const std::int64_t batch = std::max<std::int64_t>(1, std::min<std::int64_t>(pool->Size(), window / 4));
     std::int64_t posted = 0;
     for (std::int64_t item = 0; item < count; ++item) {
-        while (posted < count && posted < item + static_cast<std::int64_t>(window)) pipeline->Post(*pool, posted++);
+        const std::int64_t room = std::min(count, item + static_cast<std::int64_t>(window)) - posted;
+        if (room >= batch || (room > 0 && posted + room == count)) {
+            pipeline->Post(*pool, posted, room);
+            posted += room;
+        }
         if (!consume(item, pipeline->WaitFor(item))) {
             pipeline->stopped = true;
             break;

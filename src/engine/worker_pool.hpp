@@ -28,6 +28,9 @@ public:
 
     // Tasks start in the order they were posted.
     void Post(std::function<void()> task);
+    // Posts `count` tasks task(first), task(first + 1), ... under one lock,
+    // with one wake-up call for all of them.
+    void PostRange(std::int64_t first, std::int64_t count, const std::function<std::function<void()>(std::int64_t)>& task);
 
 private:
     void WorkLoop();
