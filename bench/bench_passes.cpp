@@ -6,6 +6,7 @@
 //     on every core, the ceiling for BM_Normal/threads:0
 //   BM_CountedNormal against BM_CountedFast: formula evaluations (counter
 //     "evals") and time, one thread, through a counting wrapper formula.
+//   BM_Sphere, BM_Fast: the other two passes on one thread and on all cores.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -38,8 +39,8 @@ struct Bench {
     }
 };
 
-void BM_Normal(benchmark::State& state) {
-    Bench b(kRenderNormal);
+void DrawOn(benchmark::State& state, std::uint8_t style) {
+    Bench b(style);
     const unsigned threads = static_cast<unsigned>(state.range(0));
     WorkerPool pool(threads == 0 ? HardwareThreads() : threads);
     DrawOptions options;
@@ -51,6 +52,12 @@ void BM_Normal(benchmark::State& state) {
     }
     state.counters["threads"] = threads == 0 ? HardwareThreads() : threads;
 }
+
+void BM_Normal(benchmark::State& state) { DrawOn(state, kRenderNormal); }
+void BM_Sphere(benchmark::State& state) { DrawOn(state, kRenderSphere); }
+void BM_Fast(benchmark::State& state) { DrawOn(state, kRenderFast); }
+BENCHMARK(BM_Sphere)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Fast)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Normal)->ArgName("threads")->Arg(1)->Arg(4)->Arg(8)->Arg(14)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The coprocessor MANDELBROT iteration as a bare loop over the pass's points.
@@ -150,17 +157,6 @@ void BM_CountedFast(benchmark::State& state) { Counted(state, kRenderFast); }
 BENCHMARK(BM_CountedNormal)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CountedFast)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_FastAllCores(benchmark::State& state) {
-    Bench b(kRenderFast);
-    WorkerPool pool;
-    DrawOptions options;
-    options.pool = &pool;
-    for (auto _ : state) {
-        b.engine.SetPosition(0, 0);
-        Draw(b.engine, b.device, b.machine, options);
-    }
-}
-BENCHMARK(BM_FastAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vessantor

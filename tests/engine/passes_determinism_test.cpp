@@ -167,3 +167,39 @@ TEST(PassDeterminism, PixelsAreComputedAtTheBitExactPointsOfTheOneThreadOrder) {
 
 }  // namespace
 }  // namespace vessantor
+
+namespace vessantor {
+namespace {
+
+// Whole rows go to the screen in block moves: across bank boundaries, with
+// 24-bit pixels straddling them, partly off the screen, in every depth, the
+// bytes are those of the pixel-by-pixel order.
+TEST(PassDeterminism, RowsAcrossBankBoundariesMatchPixelByPixelPlotsInEveryDepth) {
+    for (std::uint8_t bits : {8, 15, 16, 24})
+        for (std::uint8_t style : {0, 1, 2}) {
+            // The smallest screens with more than one bank in each depth.
+            const std::uint16_t width = bits == 8 ? 640 : 320, height = bits == 8 ? 480 : 200;
+            Screen screen(width, height, bits), model(width, height, bits);
+            FractalEngine engine, reference;
+            for (FractalEngine* e : {&engine, &reference}) {
+                e->SetWindow(-13, -9, width + 11, height + 7);  // beyond the screen on every side
+                e->SetCorners(-1.3L, -0.9L, 0.7L, 1.1L);
+                e->SetRenderStyle(style);
+                e->SetPercents(100, 75, 50);
+                e->SetPosition(0, 0);
+                testing_passes::PrepareWith(*e, testing_passes::HashFormula);
+            }
+            DrawOptions options;
+            options.threads = 3;
+            if (style == 0) DrawNormal(engine, screen.device, screen.machine, options);
+            if (style == 1) DrawSphere(engine, screen.device, screen.machine, options);
+            if (style == 2) DrawFast(engine, screen.device, screen.machine, options);
+            testing_passes::ModelPass(reference, model.device, model.machine);
+            ASSERT_TRUE(screen.Bytes() == model.Bytes()) << "bits " << int(bits) << " style " << int(style);
+            EXPECT_EQ(engine.params.posx, reference.params.posx);
+            EXPECT_EQ(engine.params.posy, reference.params.posy);
+        }
+}
+
+}  // namespace
+}  // namespace vessantor
