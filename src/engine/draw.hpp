@@ -3,9 +3,10 @@
 // pixel plotting and the escape poll between scan lines.
 //
 // The passes compute on every core: workers, each with its own copy of the
-// render context, compute the colour numbers of rows (or of a row of grid
-// blocks) ahead, and the calling thread plots them in the pass's order and
-// polls the keyboard between rows. Every pixel is computed by the same
+// render context, compute rows (or a row of grid blocks) ahead, down to the
+// frame-buffer bytes of each pixel, and the calling thread writes them to
+// the screen a row at a time in the pass's order and polls the keyboard
+// between rows. Every pixel is computed by the same
 // operations as in the one-thread order, so the picture and the resume
 // position after an Esc do not depend on the number of threads.
 //
