@@ -4,9 +4,9 @@ namespace vessantor {
 
 namespace {
 
-void InitFromSpec(TextWindow& window, const WindowSpec& spec) {
-    window.Init(spec.left, spec.top, spec.right, spec.bottom, spec.frameColor, spec.backColor, spec.title,
-                spec.hasShadow, spec.frameStyle);
+void InitFromLayout(TextWindow& window, const WindowLayout& layout) {
+    window.Init(layout.left, layout.top, layout.right, layout.bottom, layout.frameColor, layout.backColor, layout.title,
+                layout.hasShadow, layout.frameStyle);
 }
 
 }  // namespace
@@ -19,13 +19,13 @@ ShellWindows::ShellWindows(Machine& machine)
       informations(machine),
       originalValues(machine),
       choice(machine) {
-    InitFromSpec(actualValues, window_spec::kActualValues);
-    InitFromSpec(movieEditor, window_spec::kMovieEditor);
-    InitFromSpec(inputValues, window_spec::kInputValues);
-    InitFromSpec(message, window_spec::kMessage);
-    InitFromSpec(informations, window_spec::kInformations);
-    InitFromSpec(originalValues, window_spec::kOriginalValues);
-    InitFromSpec(choice, window_spec::kChoice);
+    InitFromLayout(actualValues, window_layout::kActualValues);
+    InitFromLayout(movieEditor, window_layout::kMovieEditor);
+    InitFromLayout(inputValues, window_layout::kInputValues);
+    InitFromLayout(message, window_layout::kMessage);
+    InitFromLayout(informations, window_layout::kInformations);
+    InitFromLayout(originalValues, window_layout::kOriginalValues);
+    InitFromLayout(choice, window_layout::kChoice);
 }
 
 void ShellWindows::CloseAll() {
