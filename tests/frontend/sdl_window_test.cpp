@@ -74,11 +74,14 @@ TEST(SdlWindowDemo, MenuScreen) {
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     bool wasDown = false;
-    while (!quit && std::chrono::steady_clock::now() < deadline) {
+    bool escape = false;
+    while (!escape && !quit && std::chrono::steady_clock::now() < deadline) {
         if (KeyAvailable(machine)) {
             const std::uint8_t c = ReadKey(machine);
             if (c == 0) ReadKey(machine);
-            if (c == key::kEsc) break;
+            // On a loaded machine the click and the closing Esc can arrive in
+            // one batch of events: the mouse is still read once after Esc.
+            escape = c == key::kEsc;
             if (c == 'f' || c == 'F') {
                 Frame(text, 1, 2, 21, 6, 0x7F, true);
                 PutCells(text, 2, 3, " Draw Fractal      ", 0x4F);

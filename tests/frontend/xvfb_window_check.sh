@@ -27,7 +27,7 @@ exec xvfb-run -a -s "-screen 0 1600x1000x24" sh -c '
   xdotool mousemove --window "$wid" "$clickx" "$clicky"
   sleep 0.5
   xdotool click 1
-  sleep 1
+  sleep 2
   timeout 10 import -window "$wid" "$out/clicked.png" || exit 1
   for i in 1 2 3 4 5 6; do
     kill -0 $pid 2>/dev/null || break
