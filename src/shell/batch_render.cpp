@@ -142,9 +142,7 @@ void DrawWithProgress(Program& program) {
     ProgressLine progress(program.machine);
     DrawOptions options = program.drawOptions;
     options.progress = progress.Callback();
-    program.state.drawStart = ClockSeconds(program.machine);
-    Draw(program.engine, program.device, program.machine, options);
-    program.state.drawEnd = ClockSeconds(program.machine);
+    TimedDraw(program, options);
 }
 
 }  // namespace

@@ -3,9 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/draw.hpp"
 #include "engine/type_table.hpp"
-#include "platform/clock.hpp"
 #include "shell/info_screens.hpp"
 #include "shell/main_screen.hpp"
 #include "shell/menu_tree.hpp"
@@ -22,14 +20,6 @@ namespace {
 void ViewPicture(Session& session) {
     WaitKeyOrClick(session.machine());
     ShowMainScreen(session);
-}
-
-void TimedDraw(Session& session) {
-    ShellState& state = session.state();
-    Program& program = session.program;
-    state.drawStart = ClockSeconds(session.machine());
-    Draw(program.engine, program.device, program.machine, program.drawOptions);
-    state.drawEnd = ClockSeconds(session.machine());
 }
 
 // The stored picture could not be brought back (none stored, no extended
@@ -75,7 +65,7 @@ void DrawToEnd(Session& session) {
         ReportNoStoredPicture(session);
         return;
     }
-    TimedDraw(session);
+    TimedDraw(session.program, session.program.drawOptions);
     SoundBell(session);
     ViewPicture(session);
 }

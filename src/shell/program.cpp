@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/clock.hpp"
 #include "platform/dos.hpp"
 
 namespace vessantor {
@@ -34,6 +35,12 @@ void StartUp(Program& program) {
     state.nextFileNumber = FindNextFileNumber(program.machine);
     state.videoMemoryKB = program.device.LargestModeKB();
     program.device.LeaveGraphics();
+}
+
+void TimedDraw(Program& program, const DrawOptions& options) {
+    program.state.drawStart = ClockSeconds(program.machine);
+    Draw(program.engine, program.device, program.machine, options);
+    program.state.drawEnd = ClockSeconds(program.machine);
 }
 
 }  // namespace vessantor

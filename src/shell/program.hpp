@@ -41,6 +41,10 @@ struct Program {
 // number, video memory, text mode.
 void StartUp(Program& program);
 
+// Draws the current fractal and keeps its start and end times for the
+// calculation time the values window shows.
+void TimedDraw(Program& program, const DrawOptions& options);
+
 // The first gap in QUMVA001.VSR, QUMVA002.VSR, ... (1000 when all exist).
 std::uint16_t FindNextFileNumber(Machine& machine);
 
