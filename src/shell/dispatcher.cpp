@@ -22,12 +22,16 @@ void ViewPicture(Session& session) {
     ShowMainScreen(session);
 }
 
-// The stored picture could not be brought back (none stored, no extended
-// memory, the mode is gone).
-void ReportNoStoredPicture(Session& session) {
+// Leaves the menus for the stored picture. When it cannot be brought back
+// (none stored, no extended memory, the mode is gone) the main screen
+// returns with the error box and the result is false.
+bool BackToStoredPicture(Session& session) {
+    LeaveMainScreen(session);
+    if (session.device().ReturnToGraphics()) return true;
     ShowMainScreen(session);
     session.state().errorCode = ErrorCode::NoXmsMemory;
     ShowErrorBox(session);
+    return false;
 }
 
 void DispatchDifferents(Session& session, int item) {
@@ -59,24 +63,14 @@ void ChangeFractal(Session& session) {
 }
 
 void DrawToEnd(Session& session) {
-    if (session.state().pictureValid != 1) return;
-    LeaveMainScreen(session);
-    if (!session.device().ReturnToGraphics()) {
-        ReportNoStoredPicture(session);
-        return;
-    }
+    if (session.state().pictureValid != 1 || !BackToStoredPicture(session)) return;
     TimedDraw(session.program, session.program.drawOptions);
     SoundBell(session);
     ViewPicture(session);
 }
 
 void LastFractal(Session& session) {
-    LeaveMainScreen(session);
-    if (!session.device().ReturnToGraphics()) {
-        ReportNoStoredPicture(session);
-        return;
-    }
-    ViewPicture(session);
+    if (BackToStoredPicture(session)) ViewPicture(session);
 }
 
 void ChooseResolution(Session& session, int item) {
