@@ -30,6 +30,18 @@ char TitleHotLetter(const MenuLabel& label) {
     return label.text[label.hot];
 }
 
+// With two labels on the same letter the later one wins.
+template <std::size_t N>
+int LastWithHotLetter(const std::array<MenuLabel, N>& labels, int count, char (*hotLetterOf)(const MenuLabel&),
+                      char upper) {
+    int found = 0;
+    for (int i = 1; i <= count; ++i) {
+        const char hot = hotLetterOf(labels[static_cast<std::size_t>(i - 1)]);
+        if (hot != 0 && UpperChar(static_cast<std::uint8_t>(hot)) == upper) found = i;
+    }
+    return found;
+}
+
 }  // namespace
 
 // ---- PullDownMenu ----
@@ -95,12 +107,7 @@ void PullDownMenu::Move(int delta) {
 }
 
 int PullDownMenu::ItemWithHotLetter(char upper) const {
-    int found = 0;
-    for (int i = 1; i <= itemCount_; ++i) {
-        const char hot = ItemHotLetter(items_[static_cast<std::size_t>(i - 1)]);
-        if (hot != 0 && UpperChar(static_cast<std::uint8_t>(hot)) == upper) found = i;
-    }
-    return found;
+    return LastWithHotLetter(items_, itemCount_, ItemHotLetter, upper);
 }
 
 // ---- MenuBar ----
@@ -215,12 +222,7 @@ void MenuBar::CloseCurrent() {
 }
 
 int MenuBar::TitleWithHotLetter(char upper) const {
-    int found = 0;
-    for (int i = 1; i <= menuCount_; ++i) {
-        const char hot = TitleHotLetter(titles_[static_cast<std::size_t>(i - 1)]);
-        if (hot != 0 && UpperChar(static_cast<std::uint8_t>(hot)) == upper) found = i;
-    }
-    return found;
+    return LastWithHotLetter(titles_, menuCount_, TitleHotLetter, upper);
 }
 
 bool MenuBar::Chosen(MenuChoice& choice) {
