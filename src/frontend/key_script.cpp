@@ -11,6 +11,7 @@
 #include "frontend/cp437.hpp"
 #include "frontend/pc_keys.hpp"
 #include "platform/mouse.hpp"
+#include "platform/text_screen.hpp"
 
 namespace vessantor {
 
@@ -227,7 +228,7 @@ private:
             return true;
         }
         if (lower == "mouse") return Mouse(word, ScriptItemKind::MouseMove, {0, 65535}, {0, 65535});
-        if (lower == "cell") return Mouse(word, ScriptItemKind::MouseCell, {1, kTextColumnsForScripts}, {1, kTextRowsForScripts});
+        if (lower == "cell") return Mouse(word, ScriptItemKind::MouseCell, {1, kTextColumns}, {1, kTextRows});
         if (lower == "click" || lower == "rclick") {
             const std::uint8_t button = lower == "click" ? mouse_button::kLeft : mouse_button::kRight;
             AddButtons(ScriptItemKind::Press, button);
@@ -277,9 +278,6 @@ private:
         if (plus != std::string_view::npos && plus > 0) return Combination(word, plus);
         return Command(Lower(word), word);
     }
-
-    static constexpr int kTextColumnsForScripts = 80;
-    static constexpr int kTextRowsForScripts = 25;
 
     std::string_view line_;
     int number_;
