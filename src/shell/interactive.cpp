@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/dos.hpp"
+#include "platform/keyboard.hpp"
 #include "platform/mouse.hpp"
 #include "shell/dispatcher.hpp"
 #include "shell/main_screen.hpp"
@@ -51,8 +52,8 @@ int RunInteractive(Program& program) { return RunWith(program, nullptr); }
 int RunMainLoop(Session& session) {
     while (!session.quitRequested) {
         const MenuChoice choice = session.menuBar.Run();
-        if (choice.key == 27) break;
-        if (choice.key != 13) continue;
+        if (choice.key == key::kEsc) break;
+        if (choice.key != key::kEnter) continue;
         session.menuBar.CloseCurrent();
         DispatchCommand(session, choice.menu, choice.item);
     }
