@@ -16,8 +16,6 @@ namespace vessantor {
 
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool IsDotEntry(std::string_view name) { return name == "." || name == ".."; }
 
 // The 11 positions of the FCB form of a name or mask: 8 for the name part,
@@ -40,7 +38,7 @@ std::array<char, 11> FcbForm(std::string_view text) {
                           form.begin() + static_cast<std::ptrdiff_t>(start + width), '?');
                 return;
             }
-            form[start + i] = Upper(part[i]);
+            form[start + i] = UpperChar(part[i]);
         }
     };
     fill(base, 0, 8);
@@ -154,9 +152,11 @@ std::uint8_t DosSearch::FindNext() {
     return dos_error::kNone;
 }
 
+char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string UpperString(std::string_view text) {
     std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(), Upper);
+    std::transform(upper.begin(), upper.end(), upper.begin(), UpperChar);
     return upper;
 }
 

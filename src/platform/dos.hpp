@@ -73,6 +73,7 @@ bool MatchesDosMask(std::string_view name, std::string_view mask);
 bool IsDosName(std::string_view name);
 
 // Every letter a..z as A..Z; all other characters unchanged.
+char UpperChar(char c);
 std::string UpperString(std::string_view text);
 // A directory search for `name` (wildcards allowed) with the attribute mask
 // 27h finds at least one entry; any error of the search gives false.

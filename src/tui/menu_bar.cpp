@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/clock.hpp"
+#include "platform/dos.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/mouse.hpp"
 #include "tui/text_output.hpp"
@@ -15,8 +16,6 @@ constexpr std::uint8_t kWhite = 15;
 constexpr std::uint8_t kRed = 4;
 constexpr std::uint8_t kBlue = 1;
 constexpr unsigned kClickPauseMs = 100;
-
-char UpperChar(std::uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c); }
 
 // The hot letter of an item (1-based position), or 0 when the position lies
 // outside the text.
@@ -37,7 +36,7 @@ int LastWithHotLetter(const std::array<MenuLabel, N>& labels, int count, char (*
     int found = 0;
     for (int i = 1; i <= count; ++i) {
         const char hot = hotLetterOf(labels[static_cast<std::size_t>(i - 1)]);
-        if (hot != 0 && UpperChar(static_cast<std::uint8_t>(hot)) == upper) found = i;
+        if (hot != 0 && UpperChar(hot) == upper) found = i;
     }
     return found;
 }
@@ -260,7 +259,7 @@ bool MenuBar::HandleKey(std::uint8_t c, MenuChoice& choice) {
         default:
             break;
     }
-    const char upper = UpperChar(c);
+    const char upper = UpperChar(static_cast<char>(c));
     if (!Current().isOpen()) {
         if (const int n = TitleWithHotLetter(upper)) {
             OpenMenu(n);
