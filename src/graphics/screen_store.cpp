@@ -3,6 +3,7 @@
 #include "graphics/screen_store.hpp"
 
 #include <array>
+#include <optional>
 
 #include "graphics/graphics_device.hpp"
 #include "platform/machine.hpp"
@@ -106,37 +107,40 @@ struct StoredPicture {
     std::uint8_t bits;
 };
 
-StoredPicture PictureOf(std::uint16_t modeIndex) {
-    const VideoModeRow& row = VideoModeTable[modeIndex - 1];
-    const int pixelBytes = (row.bits + 1) >> 3;
-    return {std::int64_t{row.width} * row.height * pixelBytes, static_cast<std::uint16_t>(row.width * pixelBytes),
-            row.bits};
+// The picture of the mode in use, when there is one and the store has room
+// for all of it.
+std::optional<StoredPicture> StorablePicture(const GraphicsDevice& device) {
+    if (device.storeBytes == 0 || device.modeIndex == 0 || device.modeIndex > kVideoModeRows) return std::nullopt;
+    const VideoModeRow& row = VideoModeTable[device.modeIndex - 1];
+    const int pixelBytes = BytesPerPixel(row.bits);
+    const StoredPicture picture{std::int64_t{row.width} * row.height * pixelBytes,
+                                static_cast<std::uint16_t>(row.width * pixelBytes), row.bits};
+    if (picture.totalBytes >= device.storeBytes) return std::nullopt;
+    return picture;
 }
 
 }  // namespace
 
 bool GraphicsDevice::SaveScreen() {
-    if (storeBytes == 0 || modeIndex == 0 || modeIndex > kVideoModeRows) return false;
-    const StoredPicture picture = PictureOf(modeIndex);
-    if (picture.totalBytes >= storeBytes) return false;
+    const std::optional<StoredPicture> picture = StorablePicture(*this);
+    if (!picture) return false;
     store.Seek(0);
     RawLine line;
     for (std::int32_t y = 0; y <= maxY; ++y) {
         GetRawLine(y, 0, maxX, line);
-        if (!store.Write(line.data, picture.lineBytes)) return false;
+        if (!store.Write(line.data, picture->lineBytes)) return false;
     }
     return true;
 }
 
 bool GraphicsDevice::RestoreScreen() {
-    if (storeBytes == 0 || modeIndex == 0 || modeIndex > kVideoModeRows) return false;
-    const StoredPicture picture = PictureOf(modeIndex);
-    if (picture.totalBytes >= storeBytes) return false;
+    const std::optional<StoredPicture> picture = StorablePicture(*this);
+    if (!picture) return false;
     store.Seek(0);
     RawLine line;
-    line.bits = picture.bits;
+    line.bits = picture->bits;
     for (std::int32_t y = 0; y <= maxY; ++y) {
-        if (!store.Read(line.data, picture.lineBytes)) return false;
+        if (!store.Read(line.data, picture->lineBytes)) return false;
         PutRawLine(y, 0, maxX, line);
     }
     return true;
