@@ -47,6 +47,22 @@ void WriteSpecials(TextWindow& window, const FractalTypeRow& row, const std::arr
     }
 }
 
+struct Corners {
+    Real80 xmin;
+    Real80 xmax;
+    Real80 ymin;
+    Real80 ymax;
+};
+
+// The corner values in two rows from `row` on, the max values in
+// `rightColumn`.
+void WriteCorners(TextWindow& window, const Corners& c, int row, int rightColumn, int decimals) {
+    WriteClipped(window, 2, row, "xmin : " + FormatFixed(c.xmin, decimals), kWhite);
+    WriteClipped(window, rightColumn, row, "xmax : " + FormatFixed(c.xmax, decimals), kWhite);
+    WriteClipped(window, 2, row + 1, "ymin : " + FormatFixed(c.ymin, decimals), kWhite);
+    WriteClipped(window, rightColumn, row + 1, "ymax : " + FormatFixed(c.ymax, decimals), kWhite);
+}
+
 }  // namespace
 
 std::string FormatFixed(Real80 value, int decimals) {
@@ -104,10 +120,7 @@ void WriteActualValues(TextWindow& window, const FractalParams& p, const ShellSt
     WriteClipped(window, 38, 3, "Bailout          : " + FormatFixed(p.bailout, 6), kWhite);
     WriteVideoModeLine(window, state);
     window.WriteCentered(5, "Corner Values", kRed);
-    WriteClipped(window, 2, 6, "xmin : " + FormatFixed(p.xmin, 16), kWhite);
-    WriteClipped(window, 38, 6, "xmax : " + FormatFixed(p.xmax, 16), kWhite);
-    WriteClipped(window, 2, 7, "ymin : " + FormatFixed(p.ymin, 16), kWhite);
-    WriteClipped(window, 38, 7, "ymax : " + FormatFixed(p.ymax, 16), kWhite);
+    WriteCorners(window, {p.xmin, p.xmax, p.ymin, p.ymax}, 6, 38, 16);
     window.WriteCentered(8, "Special Values", kRed);
     if (IsCatalogueType(p.fractalType))
         WriteSpecials(window, FractalTypeTable(p.fractalType), p.specialValues, {{{2, 9}, {38, 9}, {2, 10}, {38, 10}}},
@@ -136,10 +149,7 @@ void WriteOriginalValues(TextWindow& window, std::uint16_t type) {
     const FractalTypeRow& row = FractalTypeTable(type);
     WriteClipped(window, 2, 3, "Bailout     : " + FormatFixed(row.bailout, 6), kWhite);
     window.WriteCentered(5, "Corner Values", kYellow);
-    WriteClipped(window, 2, 6, "xmin : " + FormatFixed(row.xmin, 6), kWhite);
-    WriteClipped(window, 35, 6, "xmax : " + FormatFixed(row.xmax, 6), kWhite);
-    WriteClipped(window, 2, 7, "ymin : " + FormatFixed(row.ymin, 6), kWhite);
-    WriteClipped(window, 35, 7, "ymax : " + FormatFixed(row.ymax, 6), kWhite);
+    WriteCorners(window, {row.xmin, row.xmax, row.ymin, row.ymax}, 6, 35, 6);
     window.WriteCentered(9, "Special Values", kYellow);
     WriteSpecials(window, row, row.paramValue, {{{2, 10}, {35, 10}, {2, 11}, {35, 11}}}, 6);
 }
