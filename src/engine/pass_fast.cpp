@@ -220,18 +220,8 @@ void DrawFast(FractalEngine& engine, GraphicsDevice& device, Machine& machine, c
     }
     if (!PassGridRows(engine, machine, plan, 1, plan.bands.lo - 1, options)) return;
 
-    plan.x.resize(static_cast<std::size_t>(plan.blocks.Size() + 1));
-    Real80 x = AddRepeatedly(engine.params.xmin, plan.gridX, plan.blocks.lo - 1);
-    for (Real80& slot : plan.x) {
-        slot = x;
-        x = x + plan.gridX;
-    }
-    plan.y.resize(static_cast<std::size_t>(plan.bands.Size() + 1));
-    Real80 y = SubtractRepeatedly(engine.params.ymax, plan.gridY, plan.bands.lo - 1);
-    for (Real80& slot : plan.y) {
-        slot = y;
-        y = y - plan.gridY;
-    }
+    plan.x = AscendingRun(engine.params.xmin, plan.gridX, plan.blocks.lo - 1, plan.blocks.Size() + 1);
+    plan.y = DescendingRun(engine.params.ymax, plan.gridY, plan.bands.lo - 1, plan.bands.Size() + 1);
 
     const PixelTable pixels(engine, device.bits);
     plan.pixels = &pixels;

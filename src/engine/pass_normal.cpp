@@ -21,12 +21,7 @@ RowColumns ColumnsFrom(const FractalEngine& engine, std::int32_t start, Interval
     row.columns = Intersect({start, static_cast<std::int64_t>(engine.spanX) - 1}, onScreen);
     if (row.columns.Empty()) return row;
     const Real80 first = engine.params.xmin + static_cast<Real80>(start) * engine.stepX;
-    Real80 x = AddRepeatedly(first, engine.stepX, row.columns.lo - start);
-    row.x.resize(static_cast<std::size_t>(row.columns.Size()));
-    for (Real80& slot : row.x) {
-        slot = x;
-        x = x + engine.stepX;
-    }
+    row.x = AscendingRun(first, engine.stepX, row.columns.lo - start, row.columns.Size());
     return row;
 }
 
@@ -97,12 +92,7 @@ void DrawNormal(FractalEngine& engine, GraphicsDevice& device, Machine& machine,
 
     plan.resumeColumns = ColumnsFrom(engine, params.posx, screenColumns);
     plan.columns = ColumnsFrom(engine, 0, screenColumns);
-    plan.y.resize(static_cast<std::size_t>(plan.rows.Size()));
-    Real80 y = SubtractRepeatedly(resumeY, engine.stepY, plan.rows.lo - plan.resumeRow);
-    for (Real80& slot : plan.y) {
-        slot = y;
-        y = y - engine.stepY;
-    }
+    plan.y = DescendingRun(resumeY, engine.stepY, plan.rows.lo - plan.resumeRow, plan.rows.Size());
 
     const PixelTable pixels(engine, device.bits);
     plan.pixels = &pixels;

@@ -46,6 +46,26 @@ Real80 SubtractRepeatedly(Real80 value, Real80 step, std::int64_t times) {
     return value;
 }
 
+std::vector<Real80> AscendingRun(Real80 value, Real80 step, std::int64_t skip, std::int64_t count) {
+    std::vector<Real80> run(static_cast<std::size_t>(count));
+    Real80 next = AddRepeatedly(value, step, skip);
+    for (Real80& slot : run) {
+        slot = next;
+        next = next + step;
+    }
+    return run;
+}
+
+std::vector<Real80> DescendingRun(Real80 value, Real80 step, std::int64_t skip, std::int64_t count) {
+    std::vector<Real80> run(static_cast<std::size_t>(count));
+    Real80 next = SubtractRepeatedly(value, step, skip);
+    for (Real80& slot : run) {
+        slot = next;
+        next = next - step;
+    }
+    return run;
+}
+
 KeyPoll PollKey(FractalEngine& engine, Machine& machine) {
     if (!KeyAvailable(machine)) return KeyPoll::None;
     engine.context.lastKey = ReadCharDos(machine);

@@ -39,6 +39,12 @@ ScreenExtent PlotExtent(const GraphicsDevice& device);
 Real80 AddRepeatedly(Real80 value, Real80 step, std::int64_t times);
 Real80 SubtractRepeatedly(Real80 value, Real80 step, std::int64_t times);
 
+// `count` successive plane values that start `skip` steps past `value`:
+// the skip as above, then each value from the one before by one addition
+// (or subtraction), as a pixel-by-pixel walk would produce them.
+std::vector<Real80> AscendingRun(Real80 value, Real80 step, std::int64_t skip, std::int64_t count);
+std::vector<Real80> DescendingRun(Real80 value, Real80 step, std::int64_t skip, std::int64_t count);
+
 enum class KeyPoll { None, Other, Escape };
 KeyPoll PollKey(FractalEngine& engine, Machine& machine);
 
