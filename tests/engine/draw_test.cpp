@@ -11,12 +11,7 @@ namespace {
 
 using testing_passes::KeyAtPoll;
 using testing_passes::Screen;
-
-DrawOptions Threads(unsigned n) {
-    DrawOptions o;
-    o.threads = n;
-    return o;
-}
+using testing_passes::Threads;
 
 void FullScreen(FractalEngine& engine, std::int32_t w = 320, std::int32_t h = 200) {
     engine.SetWindow(0, 0, w - 1, h - 1);

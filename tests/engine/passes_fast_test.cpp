@@ -8,12 +8,7 @@ namespace {
 
 using testing_passes::KeyAtPoll;
 using testing_passes::Screen;
-
-DrawOptions Threads(unsigned n) {
-    DrawOptions o;
-    o.threads = n;
-    return o;
-}
+using testing_passes::Threads;
 
 void FastWindow(FractalEngine& engine, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
     engine.SetWindow(x1, y1, x2, y2);

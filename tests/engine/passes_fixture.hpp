@@ -184,4 +184,11 @@ inline void ModelPass(FractalEngine& e, GraphicsDevice& d, Machine& m) {
     }
 }
 
+// Drawing options that ask for `n` threads.
+inline DrawOptions Threads(unsigned n) {
+    DrawOptions o;
+    o.threads = n;
+    return o;
+}
+
 }  // namespace vessantor::testing_passes

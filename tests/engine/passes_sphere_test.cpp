@@ -10,12 +10,7 @@ namespace {
 
 using testing_passes::KeyAtPoll;
 using testing_passes::Screen;
-
-DrawOptions Threads(unsigned n) {
-    DrawOptions o;
-    o.threads = n;
-    return o;
-}
+using testing_passes::Threads;
 
 void SphereOnFullScreen(FractalEngine& engine) {
     engine.SetWindow(0, 0, 319, 199);
