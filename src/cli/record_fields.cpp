@@ -327,8 +327,6 @@ const std::array<FieldSpec, 36> kFields = {{
 
 }  // namespace
 
-std::span<const FieldSpec> RecordFields() { return kFields; }
-
 const FieldSpec* FindField(std::string_view name) {
     for (const FieldSpec& field : kFields) {
         if (field.name == name) return &field;

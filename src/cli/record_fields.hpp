@@ -1,7 +1,6 @@
 #pragma once
 // The fields of a parameter record as vsr names, shows and changes them.
 #include <iosfwd>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,14 +16,13 @@ struct ShownValue {
 
 struct FieldSpec {
     std::string_view name;
-    // Empty for fields that are not shown (`screen` only sets others).
+    // nullptr for fields that are not shown (`screen` only sets others).
     ShownValue (*show)(const FractalParams&);
     // Changes the field through the engine's setters and returns "" or what
     // is wrong with the value; nullptr for the fields that Draw owns.
     std::string (*assign)(FractalEngine&, std::string_view value);
 };
 
-std::span<const FieldSpec> RecordFields();
 const FieldSpec* FindField(std::string_view name);
 
 // Every field, one "name = value" line each.
