@@ -21,6 +21,20 @@ bool BioEscaped(Complex z, Real80 bailout) { return fabsl(z.re) > bailout || fab
 
 inline constexpr Real80 kPowerBailout = 4.0L;
 
+// The shared loop of the generic MANDELBROT and JULIA: z := z^2 + added.
+std::uint16_t QuadraticIteration(RenderContext& ctx, Complex z, Complex added) {
+    const std::uint32_t limit = ctx.iterationLimit;
+    std::uint32_t k = 0;
+    do {
+        ++k;
+        CSqr(z, z);
+        CAdd(z, added, z);
+        if (k >= limit) break;
+    } while (SquaredModulus(z) <= ctx.bailoutValue);
+    Finish(ctx, z, k);
+    return SaturatedResult(k);
+}
+
 }  // namespace
 
 std::uint16_t MandelbrotCoprocessor(RenderContext& ctx, Real80 x, Real80 y) {
@@ -41,17 +55,7 @@ std::uint16_t MandelbrotCoprocessor(RenderContext& ctx, Real80 x, Real80 y) {
 
 std::uint16_t MandelbrotGeneric(RenderContext& ctx, Real80 x, Real80 y) {
     const Complex c{x, y};
-    const std::uint32_t limit = ctx.iterationLimit;
-    Complex z = c;
-    std::uint32_t k = 0;
-    do {
-        ++k;
-        CSqr(z, z);
-        CAdd(z, c, z);
-        if (k >= limit) break;
-    } while (SquaredModulus(z) <= ctx.bailoutValue);
-    Finish(ctx, z, k);
-    return SaturatedResult(k);
+    return QuadraticIteration(ctx, c, c);
 }
 
 std::uint16_t JuliaCoprocessor(RenderContext& ctx, Real80 x, Real80 y) {
@@ -78,18 +82,7 @@ std::uint16_t JuliaCoprocessor(RenderContext& ctx, Real80 x, Real80 y) {
 }
 
 std::uint16_t JuliaGeneric(RenderContext& ctx, Real80 x, Real80 y) {
-    const Complex p = JuliaConstant(ctx);
-    const std::uint32_t limit = ctx.iterationLimit;
-    Complex z{x, y};
-    std::uint32_t k = 0;
-    do {
-        ++k;
-        CSqr(z, z);
-        CAdd(z, p, z);
-        if (k >= limit) break;
-    } while (SquaredModulus(z) <= ctx.bailoutValue);
-    Finish(ctx, z, k);
-    return SaturatedResult(k);
+    return QuadraticIteration(ctx, Complex{x, y}, JuliaConstant(ctx));
 }
 
 std::uint16_t MandelBio(RenderContext& ctx, Real80 x, Real80 y) {
