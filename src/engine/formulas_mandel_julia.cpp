@@ -35,6 +35,22 @@ std::uint16_t QuadraticIteration(RenderContext& ctx, Complex z, Complex added) {
     return SaturatedResult(k);
 }
 
+// The shared loop of MANDEL-POWER and JULIA-POWER: z := added + z^n against
+// the fixed bailout 4.
+std::uint16_t PowerIteration(RenderContext& ctx, Complex z, Complex added, std::int16_t n) {
+    const std::uint32_t limit = ctx.iterationLimit;
+    std::uint32_t k = 0;
+    do {
+        ++k;
+        Complex power;
+        CPow(z, n, power);
+        CAdd(added, power, z);
+        if (k >= limit) break;
+    } while (SquaredModulus(z) <= kPowerBailout);
+    Finish(ctx, z, k);
+    return SaturatedResult(k);
+}
+
 }  // namespace
 
 std::uint16_t MandelbrotCoprocessor(RenderContext& ctx, Real80 x, Real80 y) {
@@ -120,36 +136,11 @@ std::uint16_t JuliaBio(RenderContext& ctx, Real80 x, Real80 y) {
 
 std::uint16_t MandelPower(RenderContext& ctx, Real80 x, Real80 y) {
     const Complex c{x, y};
-    const std::int16_t n = RoundedExponent(ctx.specials[0]);
-    const std::uint32_t limit = ctx.iterationLimit;
-    Complex z = c;
-    std::uint32_t k = 0;
-    do {
-        ++k;
-        Complex power;
-        CPow(z, n, power);
-        CAdd(c, power, z);
-        if (k >= limit) break;
-    } while (SquaredModulus(z) <= kPowerBailout);
-    Finish(ctx, z, k);
-    return SaturatedResult(k);
+    return PowerIteration(ctx, c, c, RoundedExponent(ctx.specials[0]));
 }
 
 std::uint16_t JuliaPower(RenderContext& ctx, Real80 x, Real80 y) {
-    const Complex p = JuliaConstant(ctx);
-    const std::int16_t n = RoundedExponent(ctx.specials[2]);
-    const std::uint32_t limit = ctx.iterationLimit;
-    Complex z{x, y};
-    std::uint32_t k = 0;
-    do {
-        ++k;
-        Complex power;
-        CPow(z, n, power);
-        CAdd(p, power, z);
-        if (k >= limit) break;
-    } while (SquaredModulus(z) <= kPowerBailout);
-    Finish(ctx, z, k);
-    return SaturatedResult(k);
+    return PowerIteration(ctx, Complex{x, y}, JuliaConstant(ctx), RoundedExponent(ctx.specials[2]));
 }
 
 void Invert(Real80& x, Real80& y) {
