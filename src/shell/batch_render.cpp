@@ -10,6 +10,7 @@
 #include "platform/clock.hpp"
 #include "platform/dos.hpp"
 #include "platform/keyboard.hpp"
+#include "shell/file_names.hpp"
 
 namespace vessantor {
 
@@ -147,12 +148,7 @@ void DrawWithProgress(Program& program) {
 
 }  // namespace
 
-std::string BatchBaseName(std::string_view argument) {
-    const auto separator = argument.find_last_of("\\:/");
-    std::string_view name = separator == std::string_view::npos ? argument : argument.substr(separator + 1);
-    name = name.substr(0, name.find('.'));
-    return std::string(name.substr(0, 8));
-}
+std::string BatchBaseName(std::string_view argument) { return BaseName(argument).substr(0, 8); }
 
 int RunBatch(Program& program) {
     const std::vector<std::string>& arguments = program.options.arguments;

@@ -1,0 +1,20 @@
+#pragma once
+// File names of the shell's commands: the base name of a picture pair and
+// the file picker every command that offers files goes through.
+#include <string>
+#include <string_view>
+
+namespace vessantor {
+
+struct Session;
+
+// The file name part without directory and extension: after the last '\',
+// ':' or '/', up to the first '.'.
+std::string BaseName(std::string_view path);
+
+// The files that match `mask` (attributes 27h), sorted, in the picker; the
+// chosen name, or an empty one when nothing matches (the picker is then not
+// shown at all) or the user leaves with Esc.
+std::string PickFile(Session& session, std::string_view mask);
+
+}  // namespace vessantor
