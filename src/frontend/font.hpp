@@ -22,7 +22,8 @@ struct VgaFont {
     }
 };
 
-// A PSF version 1 font, gzip-compressed or plain, with glyphs 8 x 16.
+// A PSF version 1 font (platform/psf_font), gzip-compressed or plain, with
+// glyphs 8 x 16.
 // None with a message naming the file and the problem.
 std::optional<VgaFont> LoadPsfFont(const std::string& path, std::string& error);
 
