@@ -7,9 +7,17 @@
 namespace vessantor {
 
 class GraphicsDevice;
+struct GlyphFont;
 
-// Runs until Esc. Needs the 320 x 200 256-colour mode set. The DAC keeps the
-// edited map; the file changes only when the user saves.
+// Runs until Esc. Needs the 320 x 200 256-colour mode set; draws its texts
+// itself, in the 8 x 8 code page 437 font of Debian's console-data package
+// (LoadCodePage437Font8x8). Without that font it names the missing file on
+// standard error and works on without texts. The DAC keeps the edited map;
+// the file changes only when the user saves.
 void EditColourMap(GraphicsDevice& device, const std::string& fileName);
+
+// The same with the font the texts are drawn in (8 lines high; null: no
+// texts).
+void EditColourMap(GraphicsDevice& device, const std::string& fileName, const GlyphFont* font);
 
 }  // namespace vessantor

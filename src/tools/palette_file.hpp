@@ -11,8 +11,9 @@ namespace vessantor {
 class GraphicsDevice;
 
 // Reads the first 768 bytes of the file into `pal`. 0 on success; 1 when the
-// file cannot be opened or is shorter, in which case `pal` is unchanged. The
-// DAC is not touched. The name is a DOS name.
+// file cannot be opened, is not a regular file, is shorter, or holds a value
+// above 63 among those bytes (not a colour map), in which case `pal` is
+// unchanged. The DAC is not touched. The name is a DOS name.
 std::uint8_t LoadPaletteFile(const std::string& fileName, Palette& pal);
 
 // Writes the DAC's 256 colours to the file, replacing it only once the new

@@ -3,16 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
 #include "engine/params.hpp"
+#include "files/files_test_support.hpp"
 
 namespace vessantor {
 namespace {
@@ -183,16 +182,9 @@ TEST_F(ParamFileTest, AWriteFailureKeepsThePreviousFile) {
     const Bytes old = OddRecord();
     WriteRaw("KEEP.VSR", old);
 
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     FractalEngine engine;
-    const ErrorCode result = SaveParams(engine, PathOf("KEEP.VSR"));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    ErrorCode result = ErrorCode::NoError;
+    ASSERT_TRUE(test::WithFileSizeLimit(100, [&] { result = SaveParams(engine, PathOf("KEEP.VSR")); }));
 
     EXPECT_EQ(result, ErrorCode::DiskError);
     EXPECT_EQ(ReadRaw("KEEP.VSR"), old);
