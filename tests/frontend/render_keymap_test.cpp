@@ -35,6 +35,11 @@ TEST(SdlKeyMap, HostKeysBecomeBiosStrokes) {
         {SDLK_LEFT, KMOD_LCTRL, 0xE0, 115},      {SDLK_RIGHT, KMOD_RCTRL, 0xE0, 116},
         {SDLK_UP, KMOD_LCTRL, 0xE0, 141},        {SDLK_DOWN, KMOD_LCTRL, 0xE0, 145},
         {SDLK_PAGEUP, KMOD_LCTRL, 0xE0, 0x84},   {SDLK_PAGEDOWN, KMOD_LALT, 0, 0xA1},
+        // The rest of the zoom box's keys.
+        {SDLK_HOME, KMOD_NONE, 0xE0, 0x47},      {SDLK_END, KMOD_NONE, 0xE0, 0x4F},
+        {SDLK_PAGEUP, KMOD_NONE, 0xE0, 0x49},    {SDLK_PAGEDOWN, KMOD_NONE, 0xE0, 0x51},
+        {SDLK_PAGEDOWN, KMOD_RCTRL, 0xE0, 0x76}, {SDLK_PAGEUP, KMOD_RALT, 0, 0x99},
+        {SDLK_KP_9, KMOD_NONE, 0, 0x49},
         {SDLK_x, KMOD_LALT, 0, 0x2D},            {SDLK_c, KMOD_LCTRL, 3, 0x2E},
         // Keypad: NumLock off gives the navigation codes with character 0,
         // NumLock on the digits with the keypad's scan codes.
