@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,11 @@ bool ReadOnlyFile::ReadExactly(std::uint8_t* buffer, std::size_t size) {
         done += static_cast<std::size_t>(got);
     }
     return true;
+}
+
+bool ReadOnlyFile::Seek(std::uint64_t position) {
+    if (fd_ < 0 || position > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
+    return ::lseek(fd_, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
 }
 
 bool ReadOnlyFile::Close() {

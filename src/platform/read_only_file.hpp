@@ -24,6 +24,8 @@ public:
     std::optional<std::uint64_t> RegularSize() const;
     // Exactly `size` bytes, or false (end of file, read error).
     bool ReadExactly(std::uint8_t* buffer, std::size_t size);
+    // Moves to a byte offset from the start; false when the system refuses.
+    bool Seek(std::uint64_t position);
     // The result of close, so that a failing close can count as a failed load.
     bool Close();
     // Gives the descriptor to a new owner (zlib's gzdopen closes it itself).

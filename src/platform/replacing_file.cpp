@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +60,18 @@ bool ReplacingFile::Write(std::span<const std::uint8_t> bytes) { return Write(by
 bool ReplacingFile::Write(const void* data, std::size_t size) {
     if (!Ok()) return false;
     if (size != 0 && std::fwrite(data, 1, size, file_) != size) failed_ = true;
+    return !failed_;
+}
+
+bool ReplacingFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    if (!Ok()) return false;
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) ||
+        ::fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) {
+        failed_ = true;
+        return false;
+    }
+    Write(bytes);
+    if (::fseeko(file_, 0, SEEK_END) != 0) failed_ = true;
     return !failed_;
 }
 

@@ -22,6 +22,9 @@ public:
     // Writes may be called after a failure; they then do nothing.
     bool Write(std::span<const std::uint8_t> bytes);
     bool Write(const void* data, std::size_t size);
+    // Overwrites bytes already written from `offset` on (a header whose
+    // sizes are known only at the end); later writes append again.
+    bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
     // Flushes, syncs, closes and renames over the target. False on any
     // failure, in which case the target is as it was.
     bool Commit();
