@@ -27,10 +27,11 @@ void HeadlessFrontend::Poll(const PollInfo& info) {
         return;
     }
     // Drawings poll only the keyboard; whoever reads the mouse is waiting
-    // for the user.
+    // for the user, and so is whoever keeps reading the clock (the movie
+    // player between its frames).
     if (info.source == PollSource::Mouse) {
         RunOut();
-    } else if (info.source == PollSource::Keyboard && ++dryKeyboardPolls_ > kDryKeyboardPolls) {
+    } else if (++dryKeyboardPolls_ > kDryKeyboardPolls) {
         RunOut();
     }
 }

@@ -29,8 +29,8 @@ public:
     // out as from Esc.
     std::function<void(const std::string& message)> onRunOut;
 
-    // Keyboard polls in a row with the script spent, after which a program
-    // that polls only the keyboard counts as waiting (a drawing polls once a
+    // Keyboard and clock polls in a row with the script spent, after which a
+    // program that polls only those counts as waiting (a drawing polls once a
     // scan line, far fewer times than this).
     static constexpr long kDryKeyboardPolls = 10'000'000;
     static constexpr int kRunOutStatus = 3;

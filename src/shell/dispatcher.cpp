@@ -7,6 +7,7 @@
 #include "shell/info_screens.hpp"
 #include "shell/main_screen.hpp"
 #include "shell/menu_tree.hpp"
+#include "shell/movie_maker.hpp"
 #include "shell/session.hpp"
 #include "tui/file_selector.hpp"
 #include "tui/line_editor.hpp"
@@ -52,6 +53,14 @@ void DispatchFractales(Session& session, int item) {
     }
 }
 
+void DispatchMovie(Session& session, int item) {
+    switch (item) {
+        case 1: PlayMovieFile(session); break;
+        case 2: MakeMovie(session); break;
+        default: break;
+    }
+}
+
 }  // namespace
 
 void ChangeFractal(Session& session) {
@@ -91,13 +100,14 @@ void DispatchCommand(Session& session, int menu, int item) {
         case shell_menu::kFractales: DispatchFractales(session, item); break;
         case shell_menu::kResolution: ChooseResolution(session, item); break;
         case shell_menu::kColors: ChooseColourDepth(session, item); break;
+        case shell_menu::kMovie: DispatchMovie(session, item); break;
         case shell_menu::kEnd:
             if (item == 2) {
                 session.quitRequested = true;
                 return;
             }
             break;
-        default: break;  // Work and Movie: not yet
+        default: break;  // Work: not yet
     }
     ShowErrorBox(session);
 }

@@ -35,6 +35,9 @@ struct Program {
     PcxCodec codec;
     GraphicsDevice device;
     DrawOptions drawOptions;
+    // What colour chunks of the movies played so far left (entries a movie
+    // does not set keep their colour from the last one).
+    Palette moviePalette{};
 };
 
 // Start-up steps that every run shares: start directory, automatic file

@@ -1,0 +1,303 @@
+#include "shell/movie_maker.hpp"
+
+#include <array>
+#include <string>
+
+#include "engine/param_file.hpp"
+#include "engine/pass_support.hpp"
+#include "engine/type_table.hpp"
+#include "files/fli_player.hpp"
+#include "files/fli_writer.hpp"
+#include "platform/clock.hpp"
+#include "platform/dos.hpp"
+#include "platform/keyboard.hpp"
+#include "shell/field_input.hpp"
+#include "shell/file_names.hpp"
+#include "shell/info_screens.hpp"
+#include "shell/main_screen.hpp"
+#include "shell/plane_corners.hpp"
+#include "shell/session.hpp"
+#include "tui/line_editor.hpp"
+
+namespace vessantor {
+
+namespace {
+
+constexpr int kPromptColumn = 3;
+constexpr std::uint8_t kWhite = 15;
+constexpr std::uint16_t kMovieRight = 319;
+constexpr std::uint16_t kMovieBottom = 199;
+constexpr std::uint8_t kMovieBits = 8;
+
+struct MovieSettings {
+    MovieKind kind = MovieKind::Zoom;
+    std::uint16_t pictures = 1;
+    int size = 10;
+    std::string name;
+};
+
+// What changes from one picture to the next.
+struct MovieSteps {
+    PlaneCorners corners;                 // zoom
+    std::int16_t iterations = 0;          // morph
+    Real80 bailout = 0;
+    std::array<Real80, 4> specials{};
+    Real80 xAngle = 0, yAngle = 0;        // sphere
+};
+
+// The two letters offered for a render style; none for a style only a file
+// can hold.
+struct KindChoice {
+    std::string_view prompt;
+    char first, second;
+    MovieKind firstKind, secondKind;
+};
+
+const KindChoice* KindsFor(std::uint8_t renderStyle) {
+    static constexpr KindChoice kFlat{"Which kind of movie (M)orphing or (Z)ooming ?", 'M', 'Z', MovieKind::Morph,
+                                      MovieKind::Zoom};
+    static constexpr KindChoice kSphere{"Which kind of movie (S)phere or (M)orphing ?", 'S', 'M', MovieKind::Sphere,
+                                        MovieKind::Morph};
+    switch (renderStyle) {
+        case kRenderNormal:
+        case kRenderFast: return &kFlat;
+        case kRenderSphere: return &kSphere;
+        default: return nullptr;
+    }
+}
+
+// Keys until one of the two letters; false when nobody is left to press one.
+bool AskKind(Session& session, const KindChoice& choice, MovieKind& kind) {
+    TextWindow& window = session.windows.movieEditor;
+    window.WriteText(kPromptColumn, 2, choice.prompt, kWhite);
+    Machine& machine = session.machine();
+    for (;;) {
+        const char key = UpperChar(static_cast<char>(ReadKey(machine)));
+        if (key == choice.first || key == choice.second) {
+            kind = key == choice.first ? choice.firstKind : choice.secondKind;
+            return true;
+        }
+        if (key == 0) ReadKey(machine);  // the scan code of an extended key
+        if (InputExhausted(machine)) return false;
+    }
+}
+
+MovieSettings AskSettings(TextWindow& window, MovieKind kind) {
+    MovieSettings settings;
+    settings.kind = kind;
+    settings.pictures = static_cast<std::uint16_t>(
+        AskInteger(window, "How many pictures should the movie have ? : ", {kPromptColumn, 6, 4}, "50",
+                   [](std::int64_t n) { return static_cast<std::uint16_t>(n) >= 1; }));
+    if (settings.pictures == 0) settings.pictures = 1;
+    settings.size = static_cast<int>(AskInteger(window, "Which size should the movie have 1..10 : ",
+                                                {kPromptColumn, 8, 2}, "10",
+                                                [](std::int64_t n) { return n >= 1 && n <= 10; }));
+    if (settings.size < 1 || settings.size > 10) settings.size = 10;
+    settings.name = BaseName(AskText(window, "Name to save the movie file : ", {kPromptColumn, 9, 8}, "MOVIE",
+                                     [](std::string_view entry) { return !BaseName(entry).empty(); }));
+    if (settings.name.empty()) settings.name = "MOVIE";
+    return settings;
+}
+
+void AskSphereSteps(TextWindow& window, const MovieSettings& settings, MovieSteps& steps) {
+    const Real80 n = settings.pictures;
+    steps.xAngle = AskReal(window, "Rotation degree for the X axis : ", {kPromptColumn, 10, 10}, 360.0L, 2) / n;
+    steps.yAngle = AskReal(window, "Rotation degree for the Y axis : ", {kPromptColumn, 12, 10}, 360.0L, 2) / n;
+}
+
+void AskMorphSteps(TextWindow& window, const FractalParams& params, const MovieSettings& settings, MovieSteps& steps) {
+    const Real80 n = settings.pictures;
+    const std::string limit = std::to_string(params.maxIteration);
+    const std::int64_t newLimit = AskInteger(window, "Old Max Iteration was " + limit + " NEW should : ",
+                                             {kPromptColumn, 10, 6}, limit);
+    steps.iterations = static_cast<std::int16_t>((newLimit - params.maxIteration) / settings.pictures);
+    const Real80 bailout = AskReal(window, "Old Bailout was " + FormatFixed(params.bailout, 8) + " NEW should : ",
+                                   {kPromptColumn, 12, 10}, params.bailout, 8);
+    steps.bailout = (bailout - params.bailout) / n;
+    if (!IsCatalogueType(params.fractalType)) return;
+    const FractalTypeRow& row = FractalTypeTable(params.fractalType);
+    for (std::size_t s = 0; s < 4; ++s) {
+        if (row.paramName[s].empty()) continue;
+        const Real80 old = params.specialValues[s];
+        const std::string prompt = "Old " + std::string(row.paramName[s]) + "was " + FormatFixed(old, 8) + " NEW should : ";
+        steps.specials[s] = (AskReal(window, prompt, {kPromptColumn, 14, 18}, old, 8) - old) / n;
+    }
+}
+
+// The two rectangles of a zoom movie, chosen on the stored picture; false
+// when the picture cannot be shown.
+bool ChooseZoom(Session& session, const std::string& base, const MovieSettings& settings, MovieSteps& steps) {
+    GraphicsDevice& device = session.device();
+    FractalEngine& engine = session.engine();
+    if (session.program.codec.LoadPcx(device, base + ".PCX") != ErrorCode::NoError) return false;
+    const FractalParams& p = engine.params;
+    const auto select = [&] {
+        ZoomBox box;
+        SelectZoomBox(device, static_cast<std::int16_t>(p.windowX1), static_cast<std::int16_t>(p.windowY1),
+                      static_cast<std::int16_t>(p.windowX2), static_cast<std::int16_t>(p.windowY2), box);
+        return RectangleCorners(p, box, WindowWidth(p), WindowHeight(p));
+    };
+    const PlaneCorners a = select();
+    const PlaneCorners b = select();
+    const Real80 n = settings.pictures;
+    steps.corners = {(b.xmin - a.xmin) / n, (b.ymin - a.ymin) / n, (b.xmax - a.xmax) / n, (b.ymax - a.ymax) / n};
+    engine.SetCorners(a.xmin, a.ymin, a.xmax, a.ymax);
+    device.LeaveGraphics();
+    return true;
+}
+
+// The kind, the settings and the steps, asked in the movie editor. False
+// when the movie is not to be made (the main screen is back then).
+bool PrepareMovie(Session& session, const std::string& base, MovieSettings& settings, MovieSteps& steps) {
+    FractalEngine& engine = session.engine();
+    const KindChoice* kinds = KindsFor(engine.params.renderStyle);
+    if (kinds == nullptr) {
+        // No kind of movie fits a render style the program does not know.
+        session.state().errorCode = ErrorCode::NotOwnParamFile;
+        return false;
+    }
+    TextWindow& window = session.windows.movieEditor;
+    window.Open();
+    MovieKind kind = MovieKind::Zoom;
+    if (!AskKind(session, *kinds, kind)) {
+        window.Close();
+        return false;
+    }
+    settings = AskSettings(window, kind);
+    if (kind == MovieKind::Sphere) AskSphereSteps(window, settings, steps);
+    if (kind == MovieKind::Morph) AskMorphSteps(window, engine.params, settings, steps);
+    window.Close();
+    LeaveMainScreen(session);
+    return kind != MovieKind::Zoom || ChooseZoom(session, base, settings, steps);
+}
+
+// Picture k + 1 shows the start values plus k steps.
+void Advance(FractalEngine& engine, const MovieSettings& settings, const MovieSteps& steps) {
+    FractalParams& p = engine.params;
+    switch (settings.kind) {
+        case MovieKind::Zoom:
+            engine.SetCorners(p.xmin + steps.corners.xmin, p.ymin + steps.corners.ymin, p.xmax + steps.corners.xmax,
+                              p.ymax + steps.corners.ymax);
+            break;
+        case MovieKind::Sphere:
+            p.Xwinkel = p.Xwinkel + steps.xAngle;
+            p.Ywinkel = p.Ywinkel + steps.yAngle;
+            break;
+        case MovieKind::Morph:
+            engine.SetSpecialValues(p.specialValues[0] + steps.specials[0], p.specialValues[1] + steps.specials[1],
+                                    p.specialValues[2] + steps.specials[2], p.specialValues[3] + steps.specials[3]);
+            engine.SetMaxIteration(static_cast<std::uint16_t>(p.maxIteration + steps.iterations));
+            engine.SetBailout(p.bailout + steps.bailout);
+            break;
+    }
+}
+
+ErrorCode CreateError(CreateMovieResult result) {
+    // The writer counts its failures its own way; the error box shows the
+    // message that names each.
+    return result == CreateMovieResult::NoMemory ? ErrorCode::OutOfMemory : ErrorCode::DiskError;
+}
+
+// Draws and writes the pictures, then the ring frame; `complete` tells
+// whether the movie was finished. A picture whose drawStatus is not 0 ends
+// it early without an error.
+ErrorCode RecordMovie(Session& session, FliWriter& writer, const MovieSettings& settings, const MovieSteps& steps,
+                      bool& complete) {
+    complete = false;
+    Program& program = session.program;
+    FractalEngine& engine = program.engine;
+    PassPool pool(program.drawOptions);
+    DrawOptions options = program.drawOptions;
+    options.pool = pool.Get();
+    options.threads = 1;
+    for (std::uint32_t k = 1; k <= settings.pictures; ++k) {
+        writer.ClearFrame();
+        Draw(engine, program.device, program.machine, options);
+        engine.SetPosition(0, 0);
+        if (engine.params.drawStatus != 0) return ErrorCode::NoError;
+        Advance(engine, settings, steps);
+        ErrorCode written = ErrorCode::NoError;
+        if (k == 1) {
+            written = writer.SaveFirstFrame();
+            if (written == ErrorCode::NoError) written = writer.WriteFirstFrame();
+        } else {
+            written = writer.WriteDeltaFrame();
+        }
+        if (written != ErrorCode::NoError) return written;
+        writer.KeepFrame();
+        program.state.drawEnd = ClockSeconds(program.machine);
+    }
+    ErrorCode result = writer.RestoreFirstFrame();
+    if (result == ErrorCode::NoError) result = writer.WriteFullFrame();
+    if (result == ErrorCode::NoError) result = writer.FinishMovie(settings.pictures);
+    complete = result == ErrorCode::NoError;
+    return result;
+}
+
+}  // namespace
+
+FrameWindow MovieFrameWindow(int size) {
+    const std::int32_t left = 160 - 16 * size;
+    const std::int32_t top = 100 - 10 * size;
+    return {left, top, left + 32 * size, top + 20 * size};
+}
+
+void MakeMovie(Session& session) {
+    const std::string base = BaseName(PickFile(session, "*.PCX"));
+    if (base.empty()) return;
+    ShellState& state = session.state();
+    FractalEngine& engine = session.engine();
+    state.errorCode = LoadParams(engine, base + ".VSR");
+    if (state.errorCode != ErrorCode::NoError) return;
+
+    MovieSettings settings;
+    MovieSteps steps;
+    if (!PrepareMovie(session, base, settings, steps)) {
+        // Back from the picture a zoom could not be chosen on.
+        if (!session.windows.actualValues.isOpen()) ShowMainScreen(session);
+        return;
+    }
+    if (session.device().SetGraphMode(kMovieRight, kMovieBottom, kMovieBits) != ErrorCode::NoError) {
+        state.errorCode = ErrorCode::ModeUnsupported;
+        ShowMainScreen(session);
+        return;
+    }
+    const FrameWindow frame = MovieFrameWindow(settings.size);
+    engine.SetWindow(frame.left, frame.top, frame.right, frame.bottom);
+    engine.SetPosition(0, 0);
+
+    FliWriter writer(session.device());
+    const CreateMovieResult created = writer.CreateMovie(settings.name + ".FLI");
+    if (created != CreateMovieResult::Created) {
+        state.errorCode = CreateError(created);
+        ShowMainScreen(session);
+        return;
+    }
+    state.drawStart = ClockSeconds(session.machine());
+    bool complete = false;
+    const ErrorCode recorded = RecordMovie(session, writer, settings, steps, complete);
+    state.drawEnd = ClockSeconds(session.machine());
+    if (!complete) {
+        // A failed write, or a picture that ended the movie early: neither
+        // the movie nor the first-frame file stays.
+        writer.AbandonMovie();
+        state.errorCode = recorded;
+        ShowMainScreen(session);
+        return;
+    }
+    WaitKeyOrClick(session.machine());
+    writer.ClearFrame();
+    ShowMainScreen(session);
+}
+
+void PlayMovieFile(Session& session) {
+    const std::string name = PickFile(session, "*.FLI");
+    if (name.empty() || !FileExists(name)) return;
+    LeaveMainScreen(session);
+    session.device().SetGraphMode(kMovieRight, kMovieBottom, kMovieBits);
+    session.state().errorCode = PlayMovie(session.device(), name, session.program.moviePalette);
+    WaitKeyOrClick(session.machine());
+    ShowMainScreen(session);
+}
+
+}  // namespace vessantor
