@@ -51,6 +51,7 @@ demo: deps build
 
 bench: build
 	for b in $(BUILD)/bench/bench_*; do $$b; done
+	bench/movie_bench.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN)
