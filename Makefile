@@ -4,13 +4,14 @@
 
 PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev \
             libbenchmark-dev libpng-dev libsdl2-dev zlib1g-dev console-data \
-            imagemagick python3-pil ffmpeg xvfb xauth xdotool x11-utils
+            imagemagick python3-pil ffmpeg xvfb xauth xdotool x11-utils \
+            clang libclang-rt-14-dev
 JOBS     ?= $(shell nproc)
 BUILD    ?= build
 ASAN     ?= build-asan
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build build-asan test test-plain test-asan demo bench clean
+.PHONY: deps build build-asan test test-plain test-asan test-fuzz demo bench clean
 
 # Installs only what is missing, so a second run costs one dpkg query.
 deps:
@@ -38,9 +39,20 @@ test-asan: build-asan
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
+# A short bounded run of the movie player's fuzz target over its seeds.
+FUZZ := $(BUILD)/fuzz
+test-fuzz:
+	mkdir -p $(FUZZ)/fli_player
+	clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -ffp-contract=off -Isrc \
+	  fuzz/fli_player_fuzz.cpp src/platform/*.cpp src/graphics/*.cpp src/files/fli_*.cpp \
+	  -lpthread -o $(FUZZ)/fli_player_fuzz
+	cp fuzz/corpus/fli_player/* $(FUZZ)/fli_player/
+	$(FUZZ)/fli_player_fuzz -max_total_time=20 -max_len=70000 -rss_limit_mb=1024 $(FUZZ)/fli_player
+
 test: deps
 	$(MAKE) test-plain
 	$(MAKE) test-asan
+	$(MAKE) test-fuzz
 
 # The main job: a batch render of a bundled example, in a scratch folder so
 # that examples/ stays as it is.

@@ -1,6 +1,12 @@
-// libFuzzer target: the FLI player on any file. Each input is played as a
-// movie file for a few passes on the emulated PC; the sanitizers catch any
-// read beyond the file or a chunk and any write beyond the picture.
+// libFuzzer target for FLI movies, which come from outside: any bytes are
+// played as a movie (a bounded number of frames on the emulated PC) and end
+// with a result; nothing is read past the file or a chunk or written past
+// the picture.
+//
+// Build (as `make test-fuzz` does):
+//   clang++ -std=c++20 -fsanitize=fuzzer,address,undefined -Isrc fuzz/fli_player_fuzz.cpp \
+//     src/platform/*.cpp src/graphics/*.cpp src/files/fli_*.cpp
+// Seeds: fuzz/corpus/fli_player (movies the program wrote).
 #include <stdlib.h>
 #include <unistd.h>
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "shell/plane_corners.hpp"
 #include "shell_test_support.hpp"
 
 namespace vessantor {
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 constexpr const char* kFfmpeg = "/usr/bin/ffmpeg";
 constexpr const char* kPython = "/usr/bin/python3";
 
-// Frame i of the movie (ffmpeg's f00i.png) shows E<i>.PCX in the frame
+// Picture pairs come from the batch render. Frame i of the movie (ffmpeg's f00i.png) shows E<i>.PCX in the frame
 // window x1..x2 - 1, y1..y2 - 1 and colour 0 elsewhere; the ring frame
 // after the last shows the first again.
 constexpr const char* kCompareFrames = R"(
@@ -117,16 +118,32 @@ TEST_F(MovieMenu, SphereMovieTurnsAroundTheXAxis) {
     ExpectFrames("SPHERE.FLI", 4);
 }
 
+std::string Real(long double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.21Lg", value);
+    return text;
+}
+
 TEST_F(MovieMenu, ZoomMovieFromTwoBoxesOnThePicture) {
     MakePicture("ZOOM", "");
-    // Both boxes are taken as the zoom box gives them: the same rectangle
-    // twice, so every picture shows it.
-    ASSERT_EQ(RunKeys("m m Enter z " + MovieForm(3, "ZOOM") + "\nwait 3000 x Esc"), 0);
-    ASSERT_EQ(Shell(std::string(kFfmpeg) + " -v error -i ZOOM.FLI -fps_mode passthrough f%03d.png"), 0);
-    EXPECT_EQ(Shell(std::string(kPython) +
-                    " -c \"from PIL import Image; f = [Image.open('f%03d.png' % i).tobytes() for i in range(1, 5)];"
-                    " import sys; sys.exit(0 if len(set(f)) == 1 and any(f[0]) else 1)\""),
+    // The first box as it starts, the second made smaller ten times.
+    ASSERT_EQ(RunKeys("m m Enter z " + MovieForm(3, "ZOOM") +
+                      "Enter PgUp PgUp PgUp PgUp PgUp PgUp PgUp PgUp PgUp PgUp Enter\nwait 3000 x Esc"),
               0);
+    FractalEngine engine;
+    const FractalParams& p = engine.params;
+    engine.SetCorners(-2, -1.5, 1, 1.5);
+    const PlaneCorners a = RectangleCorners(p, ZoomBox{5, 5, 314, 194}, 319, 199);
+    const PlaneCorners b = RectangleCorners(p, ZoomBox{5, 5, 274, 164}, 319, 199);
+    const long double n = 3;
+    PlaneCorners c = a;
+    for (int k = 1; k <= 3; ++k) {
+        MakeExpected(k, "ZOOM", "xmin=" + Real(c.xmin) + " ymin=" + Real(c.ymin) + " xmax=" + Real(c.xmax) +
+                                    " ymax=" + Real(c.ymax));
+        c = {c.xmin + (b.xmin - a.xmin) / n, c.ymin + (b.ymin - a.ymin) / n, c.xmax + (b.xmax - a.xmax) / n,
+             c.ymax + (b.ymax - a.ymax) / n};
+    }
+    ExpectFrames("ZOOM.FLI", 3);
 }
 
 TEST_F(MovieMenu, AMovieThatCannotBeWrittenShowsTheDiskError) {
