@@ -45,7 +45,7 @@ test-fuzz:
 	mkdir -p $(FUZZ)/fli_player
 	clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -ffp-contract=off -Isrc \
 	  fuzz/fli_player_fuzz.cpp src/platform/*.cpp src/graphics/*.cpp src/files/fli_*.cpp \
-	  -lpthread -o $(FUZZ)/fli_player_fuzz
+	  -lz -lpthread -o $(FUZZ)/fli_player_fuzz
 	cp fuzz/corpus/fli_player/* $(FUZZ)/fli_player/
 	$(FUZZ)/fli_player_fuzz -max_total_time=20 -max_len=70000 -rss_limit_mb=1024 $(FUZZ)/fli_player
 

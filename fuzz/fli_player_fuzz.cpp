@@ -5,7 +5,7 @@
 //
 // Build (as `make test-fuzz` does):
 //   clang++ -std=c++20 -fsanitize=fuzzer,address,undefined -Isrc fuzz/fli_player_fuzz.cpp \
-//     src/platform/*.cpp src/graphics/*.cpp src/files/fli_*.cpp
+//     src/platform/*.cpp src/graphics/*.cpp src/files/fli_*.cpp -lz
 // Seeds: fuzz/corpus/fli_player (movies the program wrote).
 #include <stdlib.h>
 #include <unistd.h>
