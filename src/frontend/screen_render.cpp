@@ -1,6 +1,7 @@
 #include "frontend/screen_render.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vessantor {
 
@@ -34,7 +35,68 @@ void DrawCell(const VgaFont& font, int column, int row, std::uint8_t character, 
     }
 }
 
+struct Bytes {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+};
+
+// The bytes that a picture is made of: the text cells, or the DAC and the
+// visible part of the frame buffer.
+std::array<Bytes, 2> PictureBytes(const VideoState& video) {
+    if (video.mode.kind != DisplayKind::Graphics) return {Bytes{video.text.memory.data(), video.text.memory.size()}};
+    const std::size_t pixelBytes = video.mode.bits == 24 ? 3 : video.mode.bits == 8 ? 1 : 2;
+    const std::size_t line = std::max<std::size_t>(video.mode.bytesPerLine, video.mode.width * pixelBytes);
+    const std::size_t visible = std::min(video.memory.size(), line * video.mode.height);
+    return {Bytes{video.dac.rgb.data(), video.dac.rgb.size()}, Bytes{video.memory.data(), visible}};
+}
+
+bool AnyTextBlinks(const TextScreen& screen) {
+    for (int row = 1; row <= kTextRows; ++row) {
+        for (int column = 1; column <= kTextColumns; ++column) {
+            if ((screen.Attr(column, row) & 0x80) != 0) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+ShownScreen::Look ShownScreen::LookOf(const VideoState& video, BlinkPhase blink, Pointer pointer) {
+    Look look;
+    look.mode = video.mode;
+    if (pointer.shown) look.pointer = pointer;
+    if (video.mode.kind == DisplayKind::Graphics) return look;
+    const TextScreen& text = video.text;
+    // The text pointer is a whole cell.
+    look.pointer.x /= 8;
+    look.pointer.y /= 8;
+    look.cursor = CursorLinesOf(text);
+    if (look.cursor.visible) {
+        look.cursorColumn = text.cursorColumn;
+        look.cursorRow = text.cursorRow;
+        look.blink.cursorOn = blink.cursorOn;
+    }
+    if (AnyTextBlinks(text)) look.blink.textOn = blink.textOn;
+    return look;
+}
+
+bool ShownScreen::Matches(const VideoState& video, BlinkPhase blink, Pointer pointer) const {
+    if (!valid_ || !(LookOf(video, blink, pointer) == look_)) return false;
+    std::size_t at = 0;
+    for (const Bytes& part : PictureBytes(video)) {
+        if (at + part.size > bytes_.size()) return false;
+        if (part.size != 0 && std::memcmp(bytes_.data() + at, part.data, part.size) != 0) return false;
+        at += part.size;
+    }
+    return at == bytes_.size();
+}
+
+void ShownScreen::Remember(const VideoState& video, BlinkPhase blink, Pointer pointer) {
+    look_ = LookOf(video, blink, pointer);
+    bytes_.clear();
+    for (const Bytes& part : PictureBytes(video)) bytes_.insert(bytes_.end(), part.data, part.data + part.size);
+    valid_ = true;
+}
 
 BlinkPhase BlinkPhaseAt(std::uint64_t milliseconds) {
     BlinkPhase phase;

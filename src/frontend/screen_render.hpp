@@ -27,6 +27,7 @@ inline constexpr std::array<std::uint32_t, 16> kTextPalette = {
 struct BlinkPhase {
     bool textOn = true;
     bool cursorOn = true;
+    bool operator==(const BlinkPhase&) const = default;
 };
 BlinkPhase BlinkPhaseAt(std::uint64_t milliseconds);
 
@@ -34,6 +35,7 @@ struct Pointer {
     bool shown = false;
     int x = 0;  // driver coordinates
     int y = 0;
+    bool operator==(const Pointer&) const = default;
 };
 
 // The cursor's scan lines in a 16-line cell; the BIOS scales CGA-style
@@ -42,8 +44,35 @@ struct CursorLines {
     bool visible = false;
     int first = 0;
     int last = 0;
+    bool operator==(const CursorLines&) const = default;
 };
 CursorLines CursorLinesOf(const TextScreen& screen);
+
+// What a rendered picture was made from, kept to tell whether the machine's
+// screen would now render the same: comparing the screen memory costs far
+// less than rendering it. Only what shows counts: the pointer's cell on the
+// text screen, the blink phases while something blinks.
+class ShownScreen {
+public:
+    bool Matches(const VideoState& video, BlinkPhase blink, Pointer pointer) const;
+    void Remember(const VideoState& video, BlinkPhase blink, Pointer pointer);
+
+private:
+    struct Look {
+        DisplayMode mode;
+        Pointer pointer;
+        BlinkPhase blink;
+        int cursorColumn = 0;
+        int cursorRow = 0;
+        CursorLines cursor;
+        bool operator==(const Look&) const = default;
+    };
+    static Look LookOf(const VideoState& video, BlinkPhase blink, Pointer pointer);
+
+    bool valid_ = false;
+    Look look_;
+    std::vector<std::uint8_t> bytes_;
+};
 
 // 640 x 400 pixels.
 void RenderText(const TextScreen& screen, const VgaFont& font, BlinkPhase blink, Pointer pointer,

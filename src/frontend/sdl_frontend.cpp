@@ -97,22 +97,27 @@ void SdlFrontend::Present() {
     dumps_.Observe(machine_.video);
     lastPresentMs_ = SDL_GetTicks64();
     pollsThisFrame_ = 0;
+    const MouseState& mouse = machine_.input.mouse;
+    const Pointer pointer{MousePointerVisible(machine_), mouse.x, mouse.y};
+    const BlinkPhase blink = BlinkPhaseAt(lastPresentMs_);
+    // An unchanged screen is neither rendered nor sent again: without a
+    // graphics card that costs far more than the comparison, and an idle
+    // program presents sixty times a second.
+    if (!redraw_ && shown_.Matches(machine_.video, blink, pointer)) {
+        unchangedFrames_ = std::min(unchangedFrames_ + 1, kSettledFrames);
+        return;
+    }
+    unchangedFrames_ = 0;
     int width = 0;
     int height = 0;
     ScreenSize(machine_, width, height);
-    const MouseState& mouse = machine_.input.mouse;
-    const Pointer pointer{MousePointerVisible(machine_), mouse.x, mouse.y};
     if (InGraphics(machine_)) {
         RenderGraphics(machine_.video, pointer, pixels_);
     } else {
-        RenderText(machine_.video.text, font_, BlinkPhaseAt(lastPresentMs_), pointer, pixels_);
+        RenderText(machine_.video.text, font_, blink, pointer, pixels_);
     }
     if (pixels_.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
-    const bool sameSize = texture_ != nullptr && width == textureWidth_ && height == textureHeight_;
-    // An unchanged picture is not sent again: without a graphics card the
-    // upload and the scaling cost far more than the comparison.
-    if (sameSize && !redraw_ && pixels_ == shownPixels_) return;
-    if (!sameSize) {
+    if (texture_ == nullptr || width != textureWidth_ || height != textureHeight_) {
         if (texture_ != nullptr) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
         textureWidth_ = width;
@@ -125,41 +130,58 @@ void SdlFrontend::Present() {
     SDL_UpdateTexture(texture_, nullptr, pixels_.data(), width * 4);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
-    shownPixels_.swap(pixels_);
+    shown_.Remember(machine_.video, blink, pointer);
     redraw_ = false;
 }
 
+std::uint64_t SdlFrontend::FrameDueAt() const {
+    return lastPresentMs_ + kFrameMs * (unchangedFrames_ >= kSettledFrames ? kSettledFrameStep : 1);
+}
+
+std::uint32_t SdlFrontend::UntilFrameDue() const {
+    const std::uint64_t now = SDL_GetTicks64();
+    const std::uint64_t due = FrameDueAt();
+    return due > now ? static_cast<std::uint32_t>(due - now) : 1;
+}
+
 void SdlFrontend::PresentIfDue() {
-    if (SDL_GetTicks64() - lastPresentMs_ >= kFrameMs) Present();
+    if (SDL_GetTicks64() >= FrameDueAt()) Present();
 }
 
-void SdlFrontend::PumpEvents(std::uint32_t milliseconds) {
-    SDL_Event event;
-    if (milliseconds > 0) {
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(milliseconds)) != 0) HandleEvent(event);
+void SdlFrontend::HandleArrivedEvents() {
+    const std::uint64_t now = SDL_GetTicks64();
+    if (now != lastPumpMs_) {
+        SDL_PumpEvents();
+        lastPumpMs_ = now;
     }
-    while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(event);
 }
 
+void SdlFrontend::WaitForEvents(std::uint32_t milliseconds) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(milliseconds)) != 0) HandleEvent(event);
+    lastPumpMs_ = SDL_GetTicks64();  // the wait asked the window system
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(event);
+}
+
+// A program that polls in a loop with nothing to do sleeps here until the
+// user does something or the next frame is due, so a key or a click still
+// reaches it at once. A drawing polls once a scan line, far fewer times a
+// frame, and runs at full speed.
 void SdlFrontend::Poll(const PollInfo& info) {
     if (renderer_ == nullptr) return;
-    if (info.source == PollSource::Mouse && releaseAfterRead_ != 0 && --readsBeforeRelease_ <= 0) {
-        SetButton(releaseAfterRead_, false);
-        releaseAfterRead_ = 0;
+    HandleArrivedEvents();
+    const bool keyWaiting = info.keyQueued || !machine_.input.keys.empty();
+    if (!keyWaiting && ++pollsThisFrame_ > kBusyPollsPerFrame && SDL_GetTicks64() < FrameDueAt()) {
+        WaitForEvents(UntilFrameDue());
     }
-    PumpEvents(0);
-    SettleButtons(info.source);
-    ++pollsThisFrame_;
-    const std::uint64_t now = SDL_GetTicks64();
-    const std::uint64_t dueAt = lastPresentMs_ + kFrameMs;
-    const bool idle = !info.keyQueued && machine_.input.keys.empty() && pollsThisFrame_ > kBusyPollsPerFrame;
-    if (idle && now < dueAt) PumpEvents(static_cast<std::uint32_t>(dueAt - now));
     PresentIfDue();
 }
 
 void SdlFrontend::WaitForInput() {
     while (machine_.input.keys.empty() && !quit_ && renderer_ != nullptr) {
-        PumpEvents(kFrameMs);
+        WaitForEvents(UntilFrameDue());
         PresentIfDue();
     }
 }
@@ -167,7 +189,7 @@ void SdlFrontend::WaitForInput() {
 void SdlFrontend::Pause(unsigned milliseconds) {
     const std::uint64_t end = SDL_GetTicks64() + milliseconds;
     for (std::uint64_t now = SDL_GetTicks64(); now < end && !quit_; now = SDL_GetTicks64()) {
-        PumpEvents(static_cast<std::uint32_t>(std::min<std::uint64_t>(end - now, kFrameMs)));
+        WaitForEvents(static_cast<std::uint32_t>(std::min<std::uint64_t>(end - now, UntilFrameDue())));
         PresentIfDue();
     }
 }
@@ -190,6 +212,8 @@ void SdlFrontend::Quit() {
 }
 
 void SdlFrontend::HandleEvent(const SDL_Event& event) {
+    // The user acts: what the program shows in answer must not wait.
+    unchangedFrames_ = 0;
     switch (event.type) {
         case SDL_QUIT: Quit(); break;
         case SDL_KEYDOWN: HandleKey(event); break;
@@ -197,7 +221,7 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             MoveMouse(event.button.x, event.button.y);
-            HandleButton(ButtonBit(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
+            ChangeMouseButtons(machine_, ButtonBit(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -225,40 +249,6 @@ void SdlFrontend::HandleKey(const SDL_Event& event) {
 
 // Window positions arrive in the picture's own pixels (the renderer's
 // logical size); the driver counts 8 units a text cell, 8 x 16 pixels.
-void SdlFrontend::MoveMouse(int x, int y) {
-    MouseState& mouse = machine_.input.mouse;
-    const int driverY = InGraphics(machine_) ? y : y / 2;
-    SetMouseState(machine_, x, driverY, mouse.buttons);
-}
-
-void SdlFrontend::HandleButton(std::uint8_t button, bool down) {
-    if (down) {
-        unseenPresses_ |= button;
-        releaseLater_ = static_cast<std::uint8_t>(releaseLater_ & ~button);
-        SetButton(button, true);
-    } else if (unseenPresses_ & button) {
-        releaseLater_ |= button;
-    } else {
-        SetButton(button, false);
-    }
-}
-
-void SdlFrontend::SettleButtons(PollSource source) {
-    if (source != PollSource::Mouse) return;
-    // This poll's read sees the presses so far. Buttons, x and y are three
-    // reads of their own, so the releases they owe wait for all three.
-    unseenPresses_ = 0;
-    if (releaseLater_ != 0) {
-        releaseAfterRead_ |= releaseLater_;
-        releaseLater_ = 0;
-        readsBeforeRelease_ = kReadsPerStatus;
-    }
-}
-
-void SdlFrontend::SetButton(std::uint8_t button, bool down) {
-    MouseState& mouse = machine_.input.mouse;
-    const auto buttons = static_cast<std::uint8_t>(down ? mouse.buttons | button : mouse.buttons & ~button);
-    SetMouseState(machine_, mouse.x, mouse.y, buttons);
-}
+void SdlFrontend::MoveMouse(int x, int y) { MoveMousePointer(machine_, x, InGraphics(machine_) ? y : y / 2); }
 
 }  // namespace vessantor

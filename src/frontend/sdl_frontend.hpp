@@ -39,8 +39,14 @@ public:
     static constexpr std::size_t kKeyBufferStrokes = 15;
     static constexpr std::uint32_t kFrameMs = 16;
     // Polls within one frame after which the program counts as idling in a
-    // loop and the frontend sleeps until the next frame or event.
+    // loop: each further poll of the frame with no key waiting sleeps until
+    // an event arrives or the next frame is due.
     static constexpr int kBusyPollsPerFrame = 128;
+    // A screen unchanged for kSettledFrames frames is looked at only every
+    // kSettledFrameStep-th frame, until it changes or an event arrives: an
+    // idle program then wakes the host less often.
+    static constexpr int kSettledFrames = 30;
+    static constexpr int kSettledFrameStep = 4;
 
 private:
     SdlFrontend(Machine& machine, const FrontendOptions& options, VgaFont font);
@@ -48,11 +54,14 @@ private:
     void HandleEvent(const SDL_Event& event);
     void HandleKey(const SDL_Event& event);
     void MoveMouse(int windowX, int windowY);
-    void SetButton(std::uint8_t button, bool down);
-    void HandleButton(std::uint8_t button, bool down);
-    void SettleButtons(PollSource source);
-    // Waits up to `milliseconds` for one event and handles it and any others queued.
-    void PumpEvents(std::uint32_t milliseconds);
+    // Handles the events that have arrived; asks the window system for new
+    // ones at most once a millisecond, which is what a poll costs.
+    void HandleArrivedEvents();
+    // Waits up to `milliseconds` for an event, then handles all that arrived.
+    void WaitForEvents(std::uint32_t milliseconds);
+    std::uint64_t FrameDueAt() const;
+    // Milliseconds from now until the next frame, at least 1.
+    std::uint32_t UntilFrameDue() const;
     void PresentIfDue();
     void UpdateLayout(int width, int height);
     void Quit();
@@ -67,18 +76,12 @@ private:
     int textureWidth_ = 0;
     int textureHeight_ = 0;
     std::vector<std::uint32_t> pixels_;
-    std::vector<std::uint32_t> shownPixels_;  // what the window shows now
+    ShownScreen shown_;  // what the window shows now was rendered from this
     bool redraw_ = true;
     std::uint64_t lastPresentMs_ = 0;
+    std::uint64_t lastPumpMs_ = 0;
     int pollsThisFrame_ = 0;
-    // A click shorter than the program's polling still reaches it: a button
-    // released before any mouse read saw it down stays down for one whole
-    // status read (buttons, x and y).
-    std::uint8_t unseenPresses_ = 0;
-    std::uint8_t releaseLater_ = 0;
-    std::uint8_t releaseAfterRead_ = 0;
-    int readsBeforeRelease_ = 0;
-    static constexpr int kReadsPerStatus = 3;
+    int unchangedFrames_ = 0;
     bool quit_ = false;
     bool closed_ = false;
 };

@@ -40,11 +40,23 @@ struct KeyStroke {
     std::uint8_t scan = 0;
 };
 
+// A change of the buttons that the host reported and the program's button
+// reads have not shown yet: the buttons down after it, and where.
+struct MouseChange {
+    std::uint8_t buttons = 0;
+    int x = 0;
+    int y = 0;
+};
+
 struct MouseState {
     int hideCount = 1;         // the pointer shows when it reaches 0; hidden after the reset
-    int x = 0;                 // driver coordinates: 8 units a text cell
+    int x = 0;                 // where the pointer is, in driver coordinates: 8 units a text cell
     int y = 0;
-    std::uint8_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+    std::uint8_t buttons = 0;  // as the button reads report them: bit 0 left, bit 1 right, bit 2 middle
+    // The host's button changes that no button read has reported yet,
+    // oldest first; MouseButtons (platform/mouse.hpp) says how they reach
+    // the program.
+    std::deque<MouseChange> pending;
     int xMin = 0, xMax = 639;  // range set by functions 7 and 8
     int yMin = 0, yMax = 199;
     std::uint32_t showCalls = 0;  // pointer traffic, for frontends and tests

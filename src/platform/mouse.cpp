@@ -19,6 +19,30 @@ void KeepInRange(MouseState& mouse) {
     mouse.y = std::clamp(mouse.y, mouse.yMin, mouse.yMax);
 }
 
+// Stops before a change that would flip a button already flipped in this
+// read: a press and its release never fall into one read.
+void TakeMouseChanges(MouseState& mouse) {
+    std::uint8_t flipped = 0;
+    while (!mouse.pending.empty()) {
+        const MouseChange& next = mouse.pending.front();
+        const auto flips = static_cast<std::uint8_t>(next.buttons ^ mouse.buttons);
+        if ((flips & flipped) != 0) break;
+        flipped |= flips;
+        mouse.buttons = next.buttons;
+        mouse.pending.pop_front();
+    }
+}
+
+// The pointer as the status reads see it: where the next waiting change
+// happened (kept in the range as it is now), or where the pointer is.
+int ReportedX(const MouseState& mouse) {
+    return mouse.pending.empty() ? mouse.x : std::clamp(mouse.pending.front().x, mouse.xMin, mouse.xMax);
+}
+
+int ReportedY(const MouseState& mouse) {
+    return mouse.pending.empty() ? mouse.y : std::clamp(mouse.pending.front().y, mouse.yMin, mouse.yMax);
+}
+
 }  // namespace
 
 std::uint16_t MouseReset(Machine& machine) {
@@ -53,19 +77,20 @@ bool MousePointerVisible(const Machine& machine) { return HasDriver(machine) && 
 std::uint16_t MouseButtons(Machine& machine) {
     if (!HasDriver(machine)) return 0;
     PollHost(machine);
+    TakeMouseChanges(machine.input.mouse);
     return machine.input.mouse.buttons;
 }
 
 std::uint16_t MouseX(Machine& machine) {
     if (!HasDriver(machine)) return 0;
     PollHost(machine);
-    return static_cast<std::uint16_t>(machine.input.mouse.x);
+    return static_cast<std::uint16_t>(ReportedX(machine.input.mouse));
 }
 
 std::uint16_t MouseY(Machine& machine) {
     if (!HasDriver(machine)) return 0;
     PollHost(machine);
-    return static_cast<std::uint16_t>(machine.input.mouse.y);
+    return static_cast<std::uint16_t>(ReportedY(machine.input.mouse));
 }
 
 void MouseSetPos(Machine& machine, int x, int y) {
@@ -104,12 +129,29 @@ void ShowPointer(Machine& machine) {
     if (MousePresent(machine) && MouseEnabled(machine)) MouseShow(machine);
 }
 
-void SetMouseState(Machine& machine, int x, int y, std::uint8_t buttons) {
+void MoveMousePointer(Machine& machine, int x, int y) {
     MouseState& mouse = machine.input.mouse;
     mouse.x = x;
     mouse.y = y;
-    mouse.buttons = buttons;
     KeepInRange(mouse);
+}
+
+void ChangeMouseButtons(Machine& machine, std::uint8_t buttons, bool down) {
+    MouseState& mouse = machine.input.mouse;
+    const std::uint8_t before = mouse.pending.empty() ? mouse.buttons : mouse.pending.back().buttons;
+    const auto after = static_cast<std::uint8_t>(down ? before | buttons : before & ~buttons);
+    if (after == before) return;
+    // Clicks made while the program reads no mouse (a long drawing) must
+    // not pile up without end.
+    if (mouse.pending.size() >= kMousePendingChanges) mouse.pending.pop_front();
+    mouse.pending.push_back(MouseChange{after, mouse.x, mouse.y});
+}
+
+void SetMouseState(Machine& machine, int x, int y, std::uint8_t buttons) {
+    MouseState& mouse = machine.input.mouse;
+    MoveMousePointer(machine, x, y);
+    mouse.buttons = buttons;
+    mouse.pending.clear();
 }
 
 void SetMouseToCell(Machine& machine, int column, int row, std::uint8_t buttons) {

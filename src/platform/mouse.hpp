@@ -2,6 +2,7 @@
 // The mouse driver of the emulated PC (INT 33h functions 0, 1, 2, 3, 4, 7
 // and 8) and the pointer guards of the text interface. Positions are in the
 // driver's coordinates: in the 80 x 25 text mode a cell is 8 x 8 of them.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/machine.hpp"
@@ -22,7 +23,13 @@ std::uint16_t MouseReset(Machine& machine);
 void MouseShow(Machine& machine);
 void MouseHide(Machine& machine);
 bool MousePointerVisible(const Machine& machine);
-// Function 3, one status call each (polls the host).
+// Function 3, one status call each (polls the host). The program polls, so
+// a click can come and go between two of its reads: the button reads take
+// the host's changes in order, but change each button at most once a read.
+// A press released before any read looked is reported down by one read and
+// up by the next, n quick clicks show as n presses, a held button stays down.
+// While changes still wait, the position reads give where the next of them
+// happened, so the reads of one status agree with the buttons they report.
 std::uint16_t MouseButtons(Machine& machine);
 std::uint16_t MouseX(Machine& machine);
 std::uint16_t MouseY(Machine& machine);
@@ -40,8 +47,16 @@ bool MouseEnabled(const Machine& machine);
 void HidePointer(Machine& machine);
 void ShowPointer(Machine& machine);
 
-// Frontends: where the user's mouse is and which buttons are down. The
-// position is kept inside the range set by the program.
+// Frontends with a live mouse: the pointer moved; buttons went down or up
+// at the pointer's place. Positions are kept inside the range set by the
+// program. At most kMousePendingChanges button changes wait for the reads;
+// beyond that the oldest gives way.
+void MoveMousePointer(Machine& machine, int x, int y);
+void ChangeMouseButtons(Machine& machine, std::uint8_t buttons, bool down);
+inline constexpr std::size_t kMousePendingChanges = 16;
+
+// Scripts and tests: the position and the buttons that the next reads
+// report, at once (changes still waiting are dropped).
 void SetMouseState(Machine& machine, int x, int y, std::uint8_t buttons);
 // The driver coordinates of the centre of a text cell (1-based column, row).
 void SetMouseToCell(Machine& machine, int column, int row, std::uint8_t buttons);

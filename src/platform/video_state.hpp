@@ -30,6 +30,7 @@ struct DisplayMode {
     std::uint16_t height = 25;
     std::uint8_t bits = 0;        // 0 in text mode
     std::uint32_t bytesPerLine = 0;
+    bool operator==(const DisplayMode&) const = default;
 };
 
 // The VGA DAC with the auto-increment state of its ports 3C7h, 3C8h, 3C9h.

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "frontend/font.hpp"
@@ -187,6 +188,56 @@ TEST(GraphicsRender, DacColoursAndTheArrowPointer) {
     EXPECT_EQ(pixels[199 * 320 + 319], 0xFF000000u);
     RenderGraphics(machine.video, Pointer{true, 100, 50}, pixels);
     EXPECT_EQ(pixels[52 * 320 + 101], 0xFFFFFFFFu);  // inside the arrow
+}
+
+// The window renders again only what would look different: each case
+// changes one thing after the screen was remembered as shown.
+struct ShownCase {
+    const char* what;
+    bool graphics;
+    std::function<void(Machine&, BlinkPhase&, Pointer&)> change;
+    bool same;
+};
+
+TEST(ShownScreenTest, OnlyWhatShowsCountsAsAChange) {
+    const std::vector<ShownCase> cases = {
+        {"nothing", false, [](Machine&, BlinkPhase&, Pointer&) {}, true},
+        {"a character", false, [](Machine& m, BlinkPhase&, Pointer&) { m.video.text.Char(80, 25) = 'x'; }, false},
+        {"an attribute", false, [](Machine& m, BlinkPhase&, Pointer&) { m.video.text.Attr(1, 1) = 0x1F; }, false},
+        {"the pointer inside its cell", false, [](Machine&, BlinkPhase&, Pointer& p) { p.x += 3; }, true},
+        {"the pointer to the next cell", false, [](Machine&, BlinkPhase&, Pointer& p) { p.x += 8; }, false},
+        {"the pointer hidden", false, [](Machine&, BlinkPhase&, Pointer& p) { p.shown = false; }, false},
+        {"the blink phase, nothing blinking", false, [](Machine&, BlinkPhase& b, Pointer&) { b = {false, false}; },
+         true},
+        {"the blink phase over a blinking cell", false,
+         [](Machine& m, BlinkPhase& b, Pointer&) {
+             m.video.text.Attr(5, 5) = 0x87;
+             b.textOn = false;
+         },
+         false},
+        {"a hidden cursor moved", false, [](Machine& m, BlinkPhase&, Pointer&) { m.video.text.cursorRow = 9; }, true},
+        {"the cursor shown", false, [](Machine& m, BlinkPhase&, Pointer&) { m.video.text.cursorHidden = false; },
+         false},
+        {"a pixel", true, [](Machine& m, BlinkPhase&, Pointer&) { m.video.memory[199 * 320 + 319] = 1; }, false},
+        {"a pixel beyond the visible frame", true,
+         [](Machine& m, BlinkPhase&, Pointer&) { m.video.memory[320 * 200] = 1; }, true},
+        {"a DAC entry", true, [](Machine& m, BlinkPhase&, Pointer&) { m.video.dac.rgb[767] = 1; }, false},
+        {"the graphics pointer by a pixel", true, [](Machine&, BlinkPhase&, Pointer& p) { ++p.y; }, false},
+        {"the blink phase in graphics", true, [](Machine&, BlinkPhase& b, Pointer&) { b = {false, false}; }, true},
+        {"the mode", true, [](Machine& m, BlinkPhase&, Pointer&) { m.video.mode.kind = DisplayKind::Text; }, false},
+    };
+    for (const ShownCase& c : cases) {
+        Machine machine;
+        machine.video.text.cursorHidden = true;
+        if (c.graphics) machine.video.mode = DisplayMode{DisplayKind::Graphics, 0x13, 320, 200, 8, 320};
+        BlinkPhase blink;
+        Pointer pointer{true, 100, 50};
+        ShownScreen shown;
+        EXPECT_FALSE(shown.Matches(machine.video, blink, pointer)) << "nothing shown yet";
+        shown.Remember(machine.video, blink, pointer);
+        c.change(machine, blink, pointer);
+        EXPECT_EQ(shown.Matches(machine.video, blink, pointer), c.same) << c.what;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "frontend/frontend.hpp"
 #include "platform/keyboard.hpp"
@@ -91,7 +92,7 @@ TEST(SdlWindowDemo, MenuScreen) {
         if (down && !wasDown) {
             const std::string where = "click " + std::to_string(MouseX(machine) / 8 + 1) + " " +
                                       std::to_string(MouseY(machine) / 8 + 1);
-            PutCells(text, 1, 25, where + "   ", 0x07);
+            PutCells(text, 1, 25, where + "   ", 0x2F);  // white on green
         }
         wasDown = down;
     }
@@ -130,18 +131,48 @@ bool HaveXvfbTools() {
     return true;
 }
 
+// A pixel that a screenshot must show: the check waits for it, the test
+// then says which ones are missing.
+struct PixelCheck {
+    std::string shot;  // "before", "after" (F pressed) or "clicked"
+    int x = 0;
+    int y = 0;
+    std::string rgb;
+    std::string what;
+};
+
+// "X Y R G B" of the checks of one screenshot, separated by commas.
+std::string PixelsOfShot(const std::vector<PixelCheck>& checks, const std::string& shot) {
+    std::string pixels;
+    for (const PixelCheck& check : checks) {
+        if (check.shot != shot) continue;
+        if (!pixels.empty()) pixels += ",";
+        pixels += std::to_string(check.x) + " " + std::to_string(check.y) + " " + check.rgb;
+    }
+    return "'" + pixels + "'";
+}
+
 // Runs the window check on a program; the screenshots land in `dir`.
-int RunWindowCheck(const fs::path& dir, const std::string& program, int clickX, int clickY, const std::string& args) {
+int RunWindowCheck(const fs::path& dir, const std::string& program, int clickX, int clickY,
+                   const std::vector<PixelCheck>& checks, const std::string& args) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     // X's own libraries keep allocations to the end of the process; the
     // leak check of a sanitizer build would count them as ours.
     const std::string command = std::string("env ") + kDemoVariable + "=" + (dir / "screen.txt").string() +
-                                " ASAN_OPTIONS=detect_leaks=0 timeout 90 sh " VESSANTOR_SOURCE_DIR
+                                " ASAN_OPTIONS=detect_leaks=0 timeout 240 sh " VESSANTOR_SOURCE_DIR
                                 "/tests/frontend/xvfb_window_check.sh " +
                                 program + " " + dir.string() + " " + std::to_string(clickX) + " " +
-                                std::to_string(clickY) + " " + args;
+                                std::to_string(clickY) + " " + PixelsOfShot(checks, "before") + " " +
+                                PixelsOfShot(checks, "after") + " " + PixelsOfShot(checks, "clicked") + " " + args;
     return std::system(command.c_str());
+}
+
+void ExpectPixels(const fs::path& dir, const std::vector<PixelCheck>& checks) {
+    for (const PixelCheck& check : checks) {
+        EXPECT_EQ(PixelAt(dir / (check.shot + ".png"), check.x, check.y), check.rgb)
+            << check.what << " in " << check.shot << ".png";
+    }
 }
 
 // Twice the text screen's size on the virtual desktop: a cell is 16 x 32
@@ -153,18 +184,20 @@ TEST(SdlWindow, UnderXvfbShowsTheBarAPulledDownMenuAndTakesClicks) {
     if (!HaveXvfbTools()) GTEST_SKIP() << "xvfb-run, xdotool or ImageMagick is not installed";
     const fs::path dir = fs::temp_directory_path() / ("vessantor_xvfb_" + std::to_string(::getpid()));
     const fs::path self = fs::read_symlink("/proc/self/exe");
-    const int status = RunWindowCheck(dir, self.string(), 11 * 16 + 8, 16, "--gtest_filter=SdlWindowDemo.MenuScreen");
+    const std::vector<PixelCheck> checks = {
+        {"before", CellX(6), CellY(1, 2), "170 170 170", "the bar, light grey"},
+        {"before", CellX(1) - 2, CellY(1, 10), "170 0 0", "hot letter F, red"},
+        {"before", CellX(5), CellY(2, 2), "0 0 170", "the blue window under the bar"},
+        {"before", CellX(5), CellY(2, 5), "255 255 255", "its double top line"},
+        {"after", CellX(5), CellY(2, 2), "170 170 170", "the menu's frame cell"},
+        {"after", CellX(5), CellY(2, 5), "255 255 255", "its double top line"},
+        {"after", CellX(5), CellY(3, 2), "170 0 0", "the highlighted item, red"},
+        {"clicked", CellX(1), CellY(25, 0), "0 170 0", "the click's line, green"},
+    };
+    const int status =
+        RunWindowCheck(dir, self.string(), 11 * 16 + 8, 16, checks, "--gtest_filter=SdlWindowDemo.MenuScreen");
     ASSERT_EQ(status, 0) << ReadFile(dir / "log.txt") << ReadFile(dir / "program.txt");
-
-    const fs::path before = dir / "before.png";
-    const fs::path after = dir / "after.png";
-    EXPECT_EQ(PixelAt(before, CellX(6), CellY(1, 2)), "170 170 170");      // the bar, light grey
-    EXPECT_EQ(PixelAt(before, CellX(1) - 2, CellY(1, 10)), "170 0 0");     // hot letter F, red
-    EXPECT_EQ(PixelAt(before, CellX(5), CellY(2, 2)), "0 0 170");          // the blue window under the bar
-    EXPECT_EQ(PixelAt(before, CellX(5), CellY(2, 5)), "255 255 255");      // its double top line
-    EXPECT_EQ(PixelAt(after, CellX(5), CellY(2, 2)), "170 170 170");       // the menu's frame cell
-    EXPECT_EQ(PixelAt(after, CellX(5), CellY(2, 5)), "255 255 255");       // its double top line
-    EXPECT_EQ(PixelAt(after, CellX(5), CellY(3, 2)), "170 0 0");           // the highlighted item, red
+    ExpectPixels(dir, checks);
 
     const std::string screen = ReadFile(dir / "screen.txt");
     EXPECT_NE(screen.find("click 12 1"), std::string::npos) << screen;
@@ -179,19 +212,18 @@ TEST(SdlWindow, UnderXvfbTheProgramsMenusFollowKeysAndClicks) {
     const fs::path program = fs::path(VESSANTOR_BUILD_DIR) / "vessantor";
     if (!fs::exists(program)) GTEST_SKIP() << program << " is not built";
     const fs::path dir = fs::temp_directory_path() / ("vessantor_xvfb_program_" + std::to_string(::getpid()));
-    const int status = RunWindowCheck(dir, program.string(), 44 * 16 + 8, 16, "");
+    const std::vector<PixelCheck> checks = {
+        {"before", CellX(78), CellY(1, 2), "170 170 170", "the bar"},
+        {"before", CellX(14), CellY(2, 2), "0 0 170", "the values window's frame line"},
+        {"after", CellX(14), CellY(2, 2), "170 170 170", "Fractales pulled down over it"},
+        {"after", CellX(14), CellY(2, 5), "255 255 255", "its double top line"},
+        {"after", CellX(19), CellY(3, 2), "170 0 0", "its first item highlighted"},
+        {"clicked", CellX(14), CellY(2, 2), "0 0 170", "Fractales closed again"},
+        {"clicked", CellX(47), CellY(2, 2), "170 170 170", "Work pulled down"},
+    };
+    const int status = RunWindowCheck(dir, program.string(), 44 * 16 + 8, 16, checks, "");
     ASSERT_EQ(status, 0) << ReadFile(dir / "log.txt") << ReadFile(dir / "program.txt");
-
-    const fs::path before = dir / "before.png";
-    const fs::path after = dir / "after.png";
-    const fs::path clicked = dir / "clicked.png";
-    EXPECT_EQ(PixelAt(before, CellX(78), CellY(1, 2)), "170 170 170");   // the bar
-    EXPECT_EQ(PixelAt(before, CellX(14), CellY(2, 2)), "0 0 170");       // the values window's frame line
-    EXPECT_EQ(PixelAt(after, CellX(14), CellY(2, 2)), "170 170 170");    // Fractales pulled down over it
-    EXPECT_EQ(PixelAt(after, CellX(14), CellY(2, 5)), "255 255 255");    // its double top line
-    EXPECT_EQ(PixelAt(after, CellX(19), CellY(3, 2)), "170 0 0");        // its first item highlighted
-    EXPECT_EQ(PixelAt(clicked, CellX(14), CellY(2, 2)), "0 0 170");      // Fractales closed again
-    EXPECT_EQ(PixelAt(clicked, CellX(47), CellY(2, 2)), "170 170 170");  // Work pulled down
+    ExpectPixels(dir, checks);
     const std::string log = ReadFile(dir / "log.txt");
     EXPECT_NE(log.find("exit 0"), std::string::npos) << log << ReadFile(dir / "program.txt");
     EXPECT_NE(ReadFile(dir / "program.txt").find("Vessantor 2.00"), std::string::npos);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <sstream>
+#include <string>
+
 #include "platform/clock.hpp"
 #include "platform/mouse.hpp"
 
@@ -54,6 +58,92 @@ TEST(Mouse, PositionStaysInsideTheRange) {
     EXPECT_EQ(MouseX(machine), 300);
     EXPECT_EQ(MouseY(machine), 20);
     EXPECT_EQ(MouseButtons(machine), mouse_button::kRight);
+}
+
+// A host's button events and the button reads of the program, in the
+// order they happen: "L+" left down, "L-" left up (R right, M middle), a
+// number is a read and the buttons it must report.
+struct ButtonHistory {
+    const char* what;
+    const char* steps;
+};
+
+class ButtonReads : public ::testing::TestWithParam<ButtonHistory> {};
+
+TEST_P(ButtonReads, ReportEveryPressInOrder) {
+    Machine machine;
+    InitInputServices(machine);
+    std::istringstream steps(GetParam().steps);
+    int read = 0;
+    for (std::string step; steps >> step;) {
+        if (step[0] == 'L' || step[0] == 'R' || step[0] == 'M') {
+            const std::uint8_t button = step[0] == 'L'   ? mouse_button::kLeft
+                                        : step[0] == 'R' ? mouse_button::kRight
+                                                         : mouse_button::kMiddle;
+            ChangeMouseButtons(machine, button, step[1] == '+');
+            continue;
+        }
+        ++read;
+        EXPECT_EQ(MouseButtons(machine), std::stoi(step)) << "read " << read;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mouse, ButtonReads,
+    ::testing::Values(ButtonHistory{"a click between two reads", "0 L+ L- 1 0 0"},
+                      ButtonHistory{"three quick clicks", "L+ L- L+ L- L+ L- 1 0 1 0 1 0 0"},
+                      ButtonHistory{"a held button", "L+ 1 1 1 L- 0"},
+                      ButtonHistory{"a held button let go and pressed again", "L+ 1 L- L+ 0 1 1"},
+                      ButtonHistory{"both buttons pressed together", "L+ R+ 3 3"},
+                      ButtonHistory{"a right click while the left is held", "L+ R+ R- 3 1 1"},
+                      ButtonHistory{"clicks of two buttons overlapping", "L+ R+ L- R- 3 0"},
+                      ButtonHistory{"the middle button", "M+ M- 4 0"},
+                      ButtonHistory{"a release of a button that is up", "L- R- 0"}),
+    [](const ::testing::TestParamInfo<ButtonHistory>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
+
+TEST(Mouse, WhileAChangeWaitsThePositionIsWhereItHappened) {
+    Machine machine;
+    InitInputServices(machine);
+    MoveMousePointer(machine, 100, 8);
+    ChangeMouseButtons(machine, mouse_button::kLeft, true);
+    ChangeMouseButtons(machine, mouse_button::kLeft, false);
+    MoveMousePointer(machine, 300, 150);  // moved away at once after the click
+    EXPECT_EQ(MouseButtons(machine), mouse_button::kLeft);
+    EXPECT_EQ(MouseX(machine), 100);
+    EXPECT_EQ(MouseY(machine), 8);
+    EXPECT_EQ(MouseButtons(machine), 0);
+    EXPECT_EQ(MouseX(machine), 300);
+    EXPECT_EQ(MouseY(machine), 150);
+
+    // Dragged with the button held: the release waits, and happened where
+    // the pointer is.
+    ChangeMouseButtons(machine, mouse_button::kLeft, true);
+    EXPECT_EQ(MouseButtons(machine), mouse_button::kLeft);
+    MoveMousePointer(machine, 20, 30);
+    ChangeMouseButtons(machine, mouse_button::kLeft, false);
+    EXPECT_EQ(MouseX(machine), 20);
+    EXPECT_EQ(MouseY(machine), 30);
+}
+
+TEST(Mouse, UnreadClicksAreBoundedAndAStateSetDropsThem) {
+    Machine machine;
+    InitInputServices(machine);
+    for (int i = 0; i < 1000; ++i) {
+        ChangeMouseButtons(machine, mouse_button::kLeft, true);
+        ChangeMouseButtons(machine, mouse_button::kLeft, false);
+    }
+    EXPECT_EQ(machine.input.mouse.pending.size(), kMousePendingChanges);
+    int presses = 0;
+    for (int read = 0; read < 100; ++read) presses += MouseButtons(machine) == mouse_button::kLeft ? 1 : 0;
+    EXPECT_EQ(presses, static_cast<int>(kMousePendingChanges / 2));
+
+    ChangeMouseButtons(machine, mouse_button::kLeft, true);
+    SetMouseState(machine, 8, 8, 0);
+    EXPECT_EQ(MouseButtons(machine), 0);
 }
 
 TEST(Clock, SecondsSinceMidnightWithHundredths) {
