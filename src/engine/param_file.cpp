@@ -24,4 +24,9 @@ ErrorCode SaveParams(const FractalEngine& engine, const std::string& name) {
     return ReplaceFileContents(HostPathFor(name), bytes) ? ErrorCode::NoError : ErrorCode::DiskError;
 }
 
+ErrorCode WriteParams(const FractalEngine& engine, ReplacingFile& file) {
+    const ParamBytes bytes = EncodeParams(engine.params);
+    return file.Write(bytes) ? ErrorCode::NoError : ErrorCode::DiskError;
+}
+
 }  // namespace vessantor

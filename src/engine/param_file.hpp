@@ -19,4 +19,9 @@ ErrorCode LoadParams(FractalEngine& engine, const std::string& name);
 // file is left behind.
 ErrorCode SaveParams(const FractalEngine& engine, const std::string& name);
 
+class ReplacingFile;
+// The record into a replacing file the caller opened and puts in place
+// (with the picture it belongs to). DiskError when the write fails.
+ErrorCode WriteParams(const FractalEngine& engine, ReplacingFile& file);
+
 }  // namespace vessantor

@@ -33,6 +33,12 @@ std::unique_ptr<std::uint8_t[]> AllocateTransferBuffer(std::size_t size) {
     return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[size]);
 }
 
+// Such a file could not be read back: its size would not even fit the
+// header's width and height words.
+bool FitsAMode(std::uint16_t x1, std::uint16_t y1, std::uint16_t x2, std::uint16_t y2) {
+    return x1 <= x2 && y1 <= y2 && x2 <= kLargestX && y2 <= kLargestY;
+}
+
 int PlanesForDepth(std::uint8_t bitsPerPixel) {
     switch (bitsPerPixel) {
         case 4:
@@ -142,18 +148,26 @@ PcxCodec::PcxCodec(FreeHeapQuery freeHeap)
 ErrorCode PcxCodec::SavePcx(GraphicsDevice& device, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
                             std::uint16_t y2, const std::string& fileName, std::uint8_t bitsPerPixel) {
     if (freeHeap_() <= transferBufferSize_) return ErrorCode::OutOfMemory;
+    if (PlanesForDepth(bitsPerPixel) == 0) return ErrorCode::NoError;
+    if (!FitsAMode(x1, y1, x2, y2)) return ErrorCode::ModeUnsupported;
+    ReplacingFile file(HostPathFor(fileName));
+    if (!file.Ok()) return ErrorCode::DiskError;
+    const ErrorCode written = WritePcx(device, x1, y1, x2, y2, file, bitsPerPixel);
+    if (written != ErrorCode::NoError) return written;
+    return file.Commit() ? ErrorCode::NoError : ErrorCode::DiskError;
+}
+
+ErrorCode PcxCodec::WritePcx(GraphicsDevice& device, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
+                             std::uint16_t y2, ReplacingFile& file, std::uint8_t bitsPerPixel) {
+    if (freeHeap_() <= transferBufferSize_) return ErrorCode::OutOfMemory;
     const int planes = PlanesForDepth(bitsPerPixel);
-    if (planes == 0) return ErrorCode::NoError;
-    // Such a file could not be read back: its size would not even fit the
-    // header's width and height words.
-    if (x1 > x2 || y1 > y2 || x2 > kLargestX || y2 > kLargestY) return ErrorCode::ModeUnsupported;
+    if (planes == 0 || !FitsAMode(x1, y1, x2, y2)) return ErrorCode::ModeUnsupported;
+    if (!file.Ok()) return ErrorCode::DiskError;
     auto buffer = AllocateTransferBuffer(transferBufferSize_);
     if (!buffer) return ErrorCode::OutOfMemory;
     Palette palette{};
     device.GetPalette(palette);
 
-    ReplacingFile file(HostPathFor(fileName));
-    if (!file.Ok()) return ErrorCode::DiskError;
     const PcxHeaderBytes header = EncodePcxHeader(MakePcxHeader(x1, y1, x2, y2, static_cast<std::uint8_t>(planes)));
     file.Write(header);
 
@@ -168,7 +182,7 @@ ErrorCode PcxCodec::SavePcx(GraphicsDevice& device, std::uint16_t x1, std::uint1
     }
     writer.Flush();
     if (planes == 1) file.Write(PaletteTrailer(palette));
-    return file.Commit() ? ErrorCode::NoError : ErrorCode::DiskError;
+    return file.Ok() ? ErrorCode::NoError : ErrorCode::DiskError;
 }
 
 ErrorCode PcxCodec::LoadPcx(GraphicsDevice& device, const std::string& fileName) {

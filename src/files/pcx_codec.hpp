@@ -12,6 +12,7 @@
 namespace vessantor {
 
 class GraphicsDevice;
+class ReplacingFile;
 
 inline constexpr std::uint16_t kLargeTransferBuffer = 30720;
 inline constexpr std::uint16_t kSmallTransferBuffer = 10240;
@@ -34,6 +35,13 @@ public:
     // beyond 1281 x 1025 pixels) writes nothing and gives ModeUnsupported.
     ErrorCode SavePcx(GraphicsDevice& device, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2, std::uint16_t y2,
                       const std::string& fileName, std::uint8_t bitsPerPixel);
+
+    // The same into a replacing file the caller opened, which is neither
+    // completed nor committed here (a picture saved together with its
+    // parameters is put in place with them). An unknown depth gives
+    // ModeUnsupported and writes nothing.
+    ErrorCode WritePcx(GraphicsDevice& device, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
+                       std::uint16_t y2, ReplacingFile& file, std::uint8_t bitsPerPixel);
 
     // Checks the header, sets a graphics mode for the picture, draws it where
     // the header says and, for 256-colour files, loads its palette. On

@@ -31,8 +31,12 @@ mode_t ModeForTarget(const std::string& target) {
 }  // namespace
 
 ReplacingFile::ReplacingFile(std::string target) : target_(std::move(target)) {
-    // Saving over a read-only file fails, as it does with a plain create.
-    if (::access(target_.c_str(), F_OK) == 0 && ::access(target_.c_str(), W_OK) != 0) {
+    // Saving over a read-only file fails, as it does with a plain create;
+    // so does saving over a directory or anything else that is no file,
+    // which is found out here rather than by the rename at the very end.
+    struct stat existing {};
+    if (::stat(target_.c_str(), &existing) == 0 &&
+        (!S_ISREG(existing.st_mode) || ::access(target_.c_str(), W_OK) != 0)) {
         failed_ = true;
         return;
     }
@@ -75,7 +79,8 @@ bool ReplacingFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> 
     return !failed_;
 }
 
-bool ReplacingFile::Commit() {
+bool ReplacingFile::Complete() {
+    if (completed_) return true;
     if (!Ok()) {
         Discard();
         return false;
@@ -83,7 +88,19 @@ bool ReplacingFile::Commit() {
     bool good = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
     good = (std::fclose(file_) == 0) && good;
     file_ = nullptr;
-    if (!good || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (!good) {
+        failed_ = true;
+        Discard();
+        return false;
+    }
+    completed_ = true;
+    return true;
+}
+
+bool ReplacingFile::Commit() {
+    if (committed_) return true;
+    if (!Complete()) return false;
+    if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
         failed_ = true;
         Discard();
         return false;

@@ -25,7 +25,12 @@ public:
     // Overwrites bytes already written from `offset` on (a header whose
     // sizes are known only at the end); later writes append again.
     bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
-    // Flushes, syncs, closes and renames over the target. False on any
+    // Flushes, syncs and closes the temporary file without putting it in
+    // place yet: files that belong together (a picture and its parameters)
+    // are all completed before the first of them replaces its old version,
+    // so that a full disk fails them all. False on any failure.
+    bool Complete();
+    // Completes (unless done) and renames over the target. False on any
     // failure, in which case the target is as it was.
     bool Commit();
 
@@ -36,6 +41,7 @@ private:
     std::string temporary_;
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    bool completed_ = false;
     bool committed_ = false;
 };
 
