@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "frontend/cp437.hpp"
+#include "frontend/screen_render.hpp"
 #include "platform/replacing_file.hpp"
 
 namespace vessantor {
@@ -70,14 +71,31 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     return !bytes.empty() && ReplaceFileContents(path, bytes);
 }
 
+bool WriteTextScreenPng(const std::string& path, const TextScreen& screen, const VgaFont& font) {
+    std::vector<std::uint32_t> pixels;
+    RenderText(screen, font, BlinkPhase{}, Pointer{}, pixels);
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(pixels.size() * 3);
+    for (const std::uint32_t argb : pixels) {
+        rgb.push_back(static_cast<std::uint8_t>(argb >> 16));
+        rgb.push_back(static_cast<std::uint8_t>(argb >> 8));
+        rgb.push_back(static_cast<std::uint8_t>(argb));
+    }
+    return WritePng(path, kTextPixelWidth, kTextPixelHeight, rgb);
+}
+
 }  // namespace vessantor
 
 #include <cstdio>
 
 namespace vessantor {
 
-ExitDumps::ExitDumps(std::string screenPath, std::string framePath)
-    : screenPath_(std::move(screenPath)), framePath_(std::move(framePath)) {}
+ExitDumps::ExitDumps(std::string screenPath, std::string framePath, std::string screenPngPath,
+                     std::optional<VgaFont> font)
+    : screenPath_(std::move(screenPath)),
+      framePath_(std::move(framePath)),
+      screenPngPath_(std::move(screenPngPath)),
+      font_(std::move(font)) {}
 
 void ExitDumps::Observe(const VideoState& video) {
     if (video.mode.kind != DisplayKind::Graphics) return;
@@ -109,6 +127,10 @@ bool ExitDumps::Write(const VideoState& video) {
     bool ok = true;
     if (!screenPath_.empty() && !WriteScreenDump(screenPath_, video.text)) {
         std::fprintf(stderr, "vessantor: cannot write the screen dump %s\n", screenPath_.c_str());
+        ok = false;
+    }
+    if (!screenPngPath_.empty() && font_ && !WriteTextScreenPng(screenPngPath_, video.text, *font_)) {
+        std::fprintf(stderr, "vessantor: cannot write the screen picture %s\n", screenPngPath_.c_str());
         ok = false;
     }
     if (!framePath_.empty()) {

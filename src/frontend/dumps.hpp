@@ -2,8 +2,11 @@
 // What a headless run leaves behind for people and tests to check: the text
 // screen as UTF-8 text and the graphics screen as a PNG picture.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "frontend/font.hpp"
 
 #include "platform/text_screen.hpp"
 #include "platform/video_state.hpp"
@@ -20,6 +23,10 @@ bool WriteScreenDump(const std::string& path, const TextScreen& screen);
 std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std::uint8_t>& rgb);
 bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb);
 
+// The text screen as the window shows it (640 x 400, the 8 x 16 font, no
+// blinking half, no mouse pointer) as a PNG picture.
+bool WriteTextScreenPng(const std::string& path, const TextScreen& screen, const VgaFont& font);
+
 }  // namespace vessantor
 
 namespace vessantor {
@@ -27,10 +34,12 @@ namespace vessantor {
 // The dumps asked for on the command line, written once at the end of a run.
 // The frame dump shows the graphics screen; when the run ends on the text
 // screen it shows the last graphics mode the frontend saw, over the frame
-// buffer as the text mode left it.
+// buffer as the text mode left it. The screen picture (with a font) shows
+// the text screen as it is at the end.
 class ExitDumps {
 public:
-    ExitDumps(std::string screenPath, std::string framePath);
+    ExitDumps(std::string screenPath, std::string framePath, std::string screenPngPath = {},
+              std::optional<VgaFont> font = std::nullopt);
     // Called whenever the frontend looks at the screen.
     void Observe(const VideoState& video);
     // Writes what was asked for (once; later calls do nothing). Problems go
@@ -40,6 +49,8 @@ public:
 private:
     std::string screenPath_;
     std::string framePath_;
+    std::string screenPngPath_;
+    std::optional<VgaFont> font_;
     bool written_ = false;
     bool sawGraphics_ = false;
     DisplayMode lastGraphics_;

@@ -32,7 +32,12 @@ std::unique_ptr<Frontend> CreateFrontend(Machine& machine, const FrontendOptions
             script = LoadKeyScript(options.keysFile, error);
             if (!script) return nullptr;
         }
-        return std::make_unique<HeadlessFrontend>(machine, std::move(script), options);
+        std::optional<VgaFont> font;
+        if (!options.screenPng.empty()) {
+            font = LoadPsfFont(options.fontPath.empty() ? kDefaultFontPath : options.fontPath, error);
+            if (!font) return nullptr;
+        }
+        return std::make_unique<HeadlessFrontend>(machine, std::move(script), options, std::move(font));
     }
     std::optional<VgaFont> font = LoadPsfFont(options.fontPath.empty() ? kDefaultFontPath : options.fontPath, error);
     if (!font) {

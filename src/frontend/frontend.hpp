@@ -16,6 +16,7 @@ struct FrontendOptions {
     std::string keysFile;     // headless: the key script to feed
     std::string screenDump;   // write the text screen here at exit (UTF-8, 25 lines)
     std::string frameDump;    // write the graphics screen here at exit (PNG)
+    std::string screenPng;    // write the text screen here at exit as the window shows it (PNG)
     std::string fontPath;     // the window's 8 x 16 PSF font; empty: Debian's default8x16
 };
 

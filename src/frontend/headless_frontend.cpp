@@ -8,8 +8,9 @@
 
 namespace vessantor {
 
-HeadlessFrontend::HeadlessFrontend(Machine& machine, std::optional<KeyScript> script, const FrontendOptions& options)
-    : machine_(machine), dumps_(options.screenDump, options.frameDump) {
+HeadlessFrontend::HeadlessFrontend(Machine& machine, std::optional<KeyScript> script, const FrontendOptions& options,
+                                   std::optional<VgaFont> font)
+    : machine_(machine), dumps_(options.screenDump, options.frameDump, options.screenPng, std::move(font)) {
     if (script) feeder_.emplace(std::move(*script));
 }
 

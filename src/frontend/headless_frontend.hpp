@@ -14,7 +14,10 @@ namespace vessantor {
 
 class HeadlessFrontend : public Frontend {
 public:
-    HeadlessFrontend(Machine& machine, std::optional<KeyScript> script, const FrontendOptions& options);
+    // `font` draws the screen picture (options.screenPng); without one none
+    // is written.
+    HeadlessFrontend(Machine& machine, std::optional<KeyScript> script, const FrontendOptions& options,
+                     std::optional<VgaFont> font = std::nullopt);
 
     void Poll(const PollInfo& info) override;
     void WaitForInput() override;

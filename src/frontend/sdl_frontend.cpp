@@ -38,7 +38,7 @@ std::uint8_t ButtonBit(std::uint8_t sdlButton) {
 }  // namespace
 
 SdlFrontend::SdlFrontend(Machine& machine, const FrontendOptions& options, VgaFont font)
-    : machine_(machine), font_(font), dumps_(options.screenDump, options.frameDump) {}
+    : machine_(machine), font_(font), dumps_(options.screenDump, options.frameDump, options.screenPng, font) {}
 
 std::unique_ptr<SdlFrontend> SdlFrontend::Open(Machine& machine, const FrontendOptions& options, VgaFont font,
                                                std::string& error) {

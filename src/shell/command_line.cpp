@@ -27,6 +27,7 @@ std::string UsageText() {
            "  --keys FILE         feed the key script FILE (headless)\n"
            "  --screen-dump FILE  write the text screen to FILE at exit\n"
            "  --frame-dump FILE   write the graphics screen to FILE (PNG) at exit\n"
+           "  --screen-png FILE   write the text screen to FILE (PNG) at exit\n"
            "  --help              this text\n";
 }
 
@@ -51,6 +52,7 @@ bool ParseCommandLine(int argc, char** argv, HostOptions& options, std::string& 
         else if (argument == "--keys") { if (!value(options.keysFile)) return false; }
         else if (argument == "--screen-dump") { if (!value(options.screenDump)) return false; }
         else if (argument == "--frame-dump") { if (!value(options.frameDump)) return false; }
+        else if (argument == "--screen-png") { if (!value(options.screenPng)) return false; }
         else if (argument == "--threads") {
             std::string text;
             if (!value(text)) return false;

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     frontendOptions.keysFile = options.keysFile;
     frontendOptions.screenDump = options.screenDump;
     frontendOptions.frameDump = options.frameDump;
+    frontendOptions.screenPng = options.screenPng;
     std::unique_ptr<Frontend> frontend = CreateFrontend(machine, frontendOptions, error);
     if (!frontend) {
         std::fprintf(stderr, "vessantor: %s\n", error.c_str());

@@ -21,6 +21,7 @@ struct HostOptions {
     std::string keysFile;     // --keys FILE
     std::string screenDump;   // --screen-dump FILE
     std::string frameDump;    // --frame-dump FILE.png
+    std::string screenPng;    // --screen-png FILE.png
     bool showHelp = false;    // --help
     std::vector<std::string> arguments;  // the program's own: NAME, /DEMO
 };
