@@ -1,6 +1,7 @@
 #include "shell/main_screen.hpp"
 
 #include "frontend/frontend.hpp"
+#include "graphics/graphics_device.hpp"
 #include "shell/info_screens.hpp"
 #include "shell/session.hpp"
 #include "tui/line_editor.hpp"
@@ -12,19 +13,53 @@ namespace {
 constexpr std::uint8_t kWhite = 15;
 constexpr std::uint8_t kYellow = 14;
 
-}  // namespace
-
-void ShowMainScreen(Session& session) {
-    // A caller that went to graphics without taking the main screen down
-    // would otherwise leave stale cells in the windows' save buffers.
+// A caller that went to graphics without taking the main screen down would
+// otherwise leave stale cells in the windows' save buffers.
+void TakeDownStaleMainScreen(Session& session) {
     if (session.menuBar.isShown() || session.windows.actualValues.isOpen()) LeaveMainScreen(session);
-    session.device().LeaveGraphics();
+}
+
+// The menu on the text screen, which is set already.
+void ShowMenuOnTextScreen(Session& session) {
     session.menuBar.Show();
     TextWindow& window = session.windows.actualValues;
     window.Open();
     ShowActualValues(session);
     window.ShowFooter(kTitleBanner, kYellow);
     if (session.frontend != nullptr) session.frontend->Present();
+}
+
+}  // namespace
+
+void ShowMainScreen(Session& session) {
+    TakeDownStaleMainScreen(session);
+    session.device().LeaveGraphics();
+    ShowMenuOnTextScreen(session);
+}
+
+StoredPictureMark MarkStoredPicture(Session& session) {
+    GraphicsDevice& device = session.device();
+    StoredPictureMark mark;
+    mark.modeIndex = device.modeIndex;
+    mark.maxX = device.maxX;
+    mark.maxY = device.maxY;
+    mark.bits = device.bits;
+    mark.screenSaved = device.screenSaved;
+    device.GetPalette(mark.palette);
+    return mark;
+}
+
+void ShowMainScreenKeeping(Session& session, const StoredPictureMark& mark, bool restorePalette) {
+    TakeDownStaleMainScreen(session);
+    GraphicsDevice& device = session.device();
+    if (restorePalette) device.SetPalette(mark.palette);
+    device.SetBiosMode(0x03);
+    device.modeIndex = mark.modeIndex;
+    device.maxX = mark.maxX;
+    device.maxY = mark.maxY;
+    device.bits = mark.bits;
+    device.screenSaved = mark.screenSaved;
+    ShowMenuOnTextScreen(session);
 }
 
 void LeaveMainScreen(Session& session) {

@@ -1,6 +1,9 @@
 #pragma once
 // The main screen (menu bar and current values) and the ways to and from
 // it: leaving it for graphics, coming back, the error box.
+#include <cstdint>
+
+#include "graphics/palette.hpp"
 #include "platform/error_code.hpp"
 
 namespace vessantor {
@@ -10,6 +13,22 @@ struct Session;
 // From any screen back to the menu: the picture (if any) goes into the
 // screen store, text mode, the bar, the values window with the banner.
 void ShowMainScreen(Session& session);
+// What the screen store holds and the colours on the DAC, taken before a
+// screen that must not replace them: a picture that may fail to load, the
+// colour-map editor.
+struct StoredPictureMark {
+    std::uint16_t modeIndex = 0;
+    std::uint16_t maxX = 0;
+    std::uint16_t maxY = 0;
+    std::uint8_t bits = 0;
+    std::uint8_t screenSaved = 0;
+    Palette palette{};
+};
+StoredPictureMark MarkStoredPicture(Session& session);
+// Back to the menu without storing what the graphics screen shows: the
+// store keeps the picture of the mark (Last Fractal and Draw to End find it
+// as it was). With `restorePalette` the DAC gets the mark's colours back.
+void ShowMainScreenKeeping(Session& session, const StoredPictureMark& mark, bool restorePalette);
 // Before the screen changes to graphics: the bar's pull-down and the values
 // window are taken off, giving back what lay under them.
 void LeaveMainScreen(Session& session);
