@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/keyboard.hpp"
@@ -52,6 +53,14 @@ inline KeyStroke Key(char c) { return KeyStroke{static_cast<std::uint8_t>(c), 0}
 inline const KeyStroke kEscKey{27, 1};
 inline const KeyStroke kEnterKey{13, 28};
 inline KeyStroke Extended(std::uint8_t scan) { return KeyStroke{0, scan}; }
+inline const KeyStroke kDelKey{0, 83};
+
+// The keys of a typed text.
+inline std::vector<KeyStroke> Typed(std::string_view text) {
+    std::vector<KeyStroke> keys;
+    for (char c : text) keys.push_back(c == '\r' ? kEnterKey : Key(c));
+    return keys;
+}
 
 // Each time the program finds no key waiting, the screen is recorded and the
 // next step's keys are pushed; after the last step the input is exhausted.
