@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "engine/type_table.hpp"
+#include "shell/file_commands.hpp"
 #include "shell/info_screens.hpp"
 #include "shell/main_screen.hpp"
 #include "shell/menu_tree.hpp"
 #include "shell/movie_maker.hpp"
+#include "shell/parameter_dialog.hpp"
+#include "shell/picture_mode.hpp"
 #include "shell/session.hpp"
 #include "tui/file_selector.hpp"
 #include "tui/line_editor.hpp"
@@ -15,13 +18,6 @@
 namespace vessantor {
 
 namespace {
-
-// After a drawing or with a stored picture on the screen: until the picture
-// mode with its keys exists, the picture stays until a key or a click.
-void ViewPicture(Session& session) {
-    WaitKeyOrClick(session.machine());
-    ShowMainScreen(session);
-}
 
 // Leaves the menus for the stored picture. When it cannot be brought back
 // (none stored, no extended memory, the mode is gone) the main screen
@@ -38,18 +34,32 @@ bool BackToStoredPicture(Session& session) {
 void DispatchDifferents(Session& session, int item) {
     switch (item) {
         case 1: ShowSystemInfo(session); break;
+        case 2: ChangeDirectory(session); break;
         case 3: DumpTextScreen(session.machine()); break;
-        default: break;  // 2 Change Dir: not yet
+        default: break;
     }
 }
 
 void DispatchFractales(Session& session, int item) {
     switch (item) {
         case 1: ChangeFractal(session); break;
+        case 2: DrawFractal(session); break;
         case 3: DrawToEnd(session); break;
         case 4: LastFractal(session); break;
         case 5: ShowOriginalValues(session, session.engine().params.fractalType); break;
-        default: break;  // 2 Draw Fractal: needs the parameter dialog
+        default: break;
+    }
+}
+
+void DispatchWork(Session& session, int item) {
+    switch (item) {
+        case 1: ZoomInFile(session); break;
+        case 2: LoadPictureFile(session); break;
+        case 3: LoadValuesFile(session); break;
+        case 4: SaveValuesFile(session); break;
+        case 5: ChooseColourMap(session); break;
+        case 6: RunColourMapEditor(session); break;
+        default: break;
     }
 }
 
@@ -71,15 +81,35 @@ void ChangeFractal(Session& session) {
     ShowActualValues(session);
 }
 
+void DrawFractal(Session& session) {
+    if (!ParameterDialog(session)) return;
+    ShellState& state = session.state();
+    LeaveMainScreen(session);
+    if (SetModeFromChoice(session) != ErrorCode::NoError) {
+        // The dialog has handed its values over: whatever the store holds
+        // is no picture of them any more.
+        state.pictureValid = 0;
+        ShowMainScreen(session);
+        return;
+    }
+    state.pictureValid = 1;
+    // Interrupted or not: the bell, the save (with the resume position) and
+    // the picture mode follow.
+    TimedDraw(session.program, session.program.drawOptions);
+    SoundBell(session);
+    SavePictureAndValues(session, state.saveName);
+    RunPictureMode(session);
+}
+
 void DrawToEnd(Session& session) {
     if (session.state().pictureValid != 1 || !BackToStoredPicture(session)) return;
     TimedDraw(session.program, session.program.drawOptions);
     SoundBell(session);
-    ViewPicture(session);
+    RunPictureMode(session);
 }
 
 void LastFractal(Session& session) {
-    if (BackToStoredPicture(session)) ViewPicture(session);
+    if (BackToStoredPicture(session)) RunPictureMode(session);
 }
 
 void ChooseResolution(Session& session, int item) {
@@ -100,6 +130,7 @@ void DispatchCommand(Session& session, int menu, int item) {
         case shell_menu::kFractales: DispatchFractales(session, item); break;
         case shell_menu::kResolution: ChooseResolution(session, item); break;
         case shell_menu::kColors: ChooseColourDepth(session, item); break;
+        case shell_menu::kWork: DispatchWork(session, item); break;
         case shell_menu::kMovie: DispatchMovie(session, item); break;
         case shell_menu::kEnd:
             if (item == 2) {
@@ -107,7 +138,7 @@ void DispatchCommand(Session& session, int menu, int item) {
                 return;
             }
             break;
-        default: break;  // Work: not yet
+        default: break;
     }
     ShowErrorBox(session);
 }

@@ -10,8 +10,13 @@ struct Session;
 // program.
 void DispatchCommand(Session& session, int menu, int item);
 
-// The Fractales commands that need no dialog.
+// The Fractales commands.
 void ChangeFractal(Session& session);
+// The parameter dialog; on "draw now" the mode of the chosen resolution and
+// depth, the drawing, the bell, the save under saveName, the picture mode.
+void DrawFractal(Session& session);
+// Both bring back the stored picture (Draw to End only when it belongs to
+// the values) and end in the picture mode.
 void DrawToEnd(Session& session);
 void LastFractal(Session& session);
 // A Resolution or Colors choice: rewrites the Video Mode line only.

@@ -63,8 +63,8 @@ TEST_F(Dispatch, ResolutionAndColorsRewriteOnlyTheVideoModeLine) {
 
 TEST_F(Dispatch, PairsWithoutCommandAndNotForTodayChangeNothing) {
     const Screen before = Lines();
-    const std::pair<int, int> pairs[] = {{7, 1}, {1, 2}, {2, 2}, {3, 6}, {4, 5}, {5, 1}, {5, 6}, {6, 1},
-                                         {6, 2}, {7, 3}, {0, 0}, {8, 1}, {255, 255}, {-1, 1}};
+    const std::pair<int, int> pairs[] = {{7, 1}, {3, 6}, {4, 5}, {5, 7}, {6, 1}, {6, 2},
+                                         {7, 3}, {0, 0}, {8, 1}, {255, 255}, {-1, 1}};
     for (const auto& [menu, item] : pairs) {
         DispatchCommand(*session, menu, item);
         EXPECT_EQ(Lines(), before) << menu << "/" << item;
@@ -126,10 +126,10 @@ TEST_F(Dispatch, DrawToEndWithoutStoredPictureReportsIt) {
     EXPECT_TRUE(session->menuBar.isShown());
 }
 
-TEST_F(Dispatch, LastFractalShowsTheStoredPictureUntilAKey) {
+TEST_F(Dispatch, LastFractalShowsTheStoredPictureInThePictureMode) {
     StorePartialPicture(199);
     const Screen menu = Lines();
-    ScreenRecorder recorder(machine, {{Key('q')}});
+    ScreenRecorder recorder(machine, {{Key('m')}});
     DispatchCommand(*session, 2, 4);
     ASSERT_EQ(recorder.screens.size(), 1u);
     EXPECT_EQ(Lines(), menu);

@@ -1,0 +1,156 @@
+#include "shell/file_commands.hpp"
+
+#include "engine/param_file.hpp"
+#include "graphics/graphics_device.hpp"
+#include "platform/dos.hpp"
+#include "platform/host_path.hpp"
+#include "platform/replacing_file.hpp"
+#include "shell/field_input.hpp"
+#include "shell/file_names.hpp"
+#include "shell/info_screens.hpp"
+#include "shell/main_screen.hpp"
+#include "shell/picture_mode.hpp"
+#include "shell/session.hpp"
+#include "tools/colour_map_editor.hpp"
+#include "tools/palette_file.hpp"
+#include "tui/file_selector.hpp"
+#include "tui/line_editor.hpp"
+
+namespace vessantor {
+
+namespace {
+
+constexpr std::uint8_t kWhite = 15;
+constexpr std::size_t kBaseNameLength = 8;
+constexpr std::uint8_t kDirectories = dos_attribute::kDirectory;
+
+// The 320 x 200 256-colour screen of the colour-map editor.
+void SetEditorMode(Session& session) { session.device().SetGraphMode(319, 199, 8); }
+
+ErrorCode WritePair(Session& session, const std::string& base) {
+    GraphicsDevice& device = session.device();
+    ReplacingFile picture(HostPathFor(base + ".PCX"));
+    ReplacingFile values(HostPathFor(base + ".VSR"));
+    if (!picture.Ok() || !values.Ok()) return ErrorCode::DiskError;
+    const ErrorCode written = session.program.codec.WritePcx(device, 0, 0, device.MaxX(), device.MaxY(), picture,
+                                                             device.bits);
+    if (written != ErrorCode::NoError) return written;
+    if (WriteParams(session.engine(), values) != ErrorCode::NoError) return ErrorCode::DiskError;
+    // Both complete before either replaces its old version: a full disk
+    // fails both.
+    if (!picture.Complete() || !values.Complete()) return ErrorCode::DiskError;
+    return picture.Commit() && values.Commit() ? ErrorCode::NoError : ErrorCode::DiskError;
+}
+
+// The picture of a pair whose values are loaded already, in its own mode.
+// When it cannot be shown, the values (as they were `before`), the colours
+// and the stored picture are put back and the main screen returns. The
+// result is also left in errorCode.
+ErrorCode ShowPairPicture(Session& session, const std::string& base, const FractalParams& before) {
+    ShellState& shell = session.state();
+    const StoredPictureMark mark = MarkStoredPicture(session);
+    LeaveMainScreen(session);
+    shell.errorCode = session.program.codec.LoadPcx(session.device(), base + ".PCX");
+    if (shell.errorCode == ErrorCode::NoError) return shell.errorCode;
+    session.engine().params = before;
+    ShowMainScreenKeeping(session, mark, true);
+    return shell.errorCode;
+}
+
+}  // namespace
+
+void SavePictureAndValues(Session& session, const std::string& base) {
+    if (base.empty()) return;
+    session.state().errorCode = WritePair(session, base);
+    SoundBell(session);
+}
+
+std::string AskBaseName(Session& session) {
+    TextWindow& window = session.windows.message;
+    window.Open();
+    const std::string entry = AskText(window, "Name : ", FieldPlace{5, 4, static_cast<int>(kBaseNameLength)}, "",
+                                      [](std::string_view text) { return !BaseName(text).empty(); });
+    window.Close();
+    return BaseName(entry).substr(0, kBaseNameLength);
+}
+
+void ChangeDirectory(Session& session) {
+    const std::string chosen = ChooseEntry(session.windows.choice, ListFiles("*.*", kDirectories)).name;
+    if (!chosen.empty()) ChangeDirectory(std::string_view(chosen));
+}
+
+void ZoomInFile(Session& session) {
+    const std::string base = BaseName(PickFile(session, "*.PCX"));
+    if (base.empty()) return;
+    FractalEngine& engine = session.engine();
+    ShellState& shell = session.state();
+    const FractalParams before = engine.params;
+    shell.errorCode = LoadParams(engine, base + ".VSR");
+    if (shell.errorCode != ErrorCode::NoError) return;
+    if (engine.params.renderStyle == kRenderSphere) {
+        // The values stay loaded, so the stored picture is no longer theirs.
+        shell.pictureValid = 0;
+        return;
+    }
+    if (ShowPairPicture(session, base, before) != ErrorCode::NoError) return;
+    const ZoomBox box = SelectZoomOnPicture(session.device(), engine.params);
+    CornersFromRectangle(engine, box, WindowWidth(engine.params), WindowHeight(engine.params));
+    shell.pictureValid = 0;
+    ShowMainScreen(session);
+}
+
+void LoadPictureFile(Session& session) {
+    const std::string base = BaseName(PickFile(session, "*.PCX"));
+    if (base.empty()) return;
+    ShellState& shell = session.state();
+    const FractalParams before = session.engine().params;
+    shell.errorCode = LoadParams(session.engine(), base + ".VSR");
+    if (shell.errorCode != ErrorCode::NoError || ShowPairPicture(session, base, before) != ErrorCode::NoError) return;
+    shell.pictureValid = 1;
+    RunPictureMode(session);
+}
+
+void LoadValuesFile(Session& session) {
+    const std::string name = PickFile(session, "*.VSR");
+    if (name.empty()) return;
+    ShellState& shell = session.state();
+    shell.errorCode = LoadParams(session.engine(), name);
+    if (shell.errorCode != ErrorCode::NoError) return;
+    shell.pictureValid = 0;
+    ShowActualValues(session);
+}
+
+void SaveValuesFile(Session& session) {
+    const std::string base = AskBaseName(session);
+    if (base.empty()) return;
+    session.state().errorCode = SaveParams(session.engine(), base + ".VSR");
+}
+
+void ChooseColourMap(Session& session) {
+    if (!FileExists("*.PAL")) return;
+    session.state().paletteFileName = ChooseEntry(session.windows.choice, ListFiles("*.PAL", dos_attribute::kFiles)).name;
+}
+
+void RunColourMapEditor(Session& session) {
+    TextWindow& window = session.windows.message;
+    window.Open();
+    window.WriteText(5, 4, "New Color Map (Y/N) ?", kWhite);
+    const bool newMap = AskYesNo(session.machine(), false);
+    window.Close();
+
+    ShellState& shell = session.state();
+    const std::string name = newMap ? AskBaseName(session) : PickFile(session, "*.PAL");
+    if (name.empty()) return;
+    // The editor's screen is no picture: the stored one stays for Last
+    // Fractal and Draw to End.
+    const StoredPictureMark mark = MarkStoredPicture(session);
+    LeaveMainScreen(session);
+    shell.paletteFileName = newMap ? name + ".PAL" : name;
+    SetEditorMode(session);
+    // A new map starts from the mode's standard colours.
+    if (newMap && SavePaletteFile(session.device(), shell.paletteFileName) != 0) shell.errorCode = ErrorCode::DiskError;
+    EditColourMap(session.device(), shell.paletteFileName);
+    ShowMainScreenKeeping(session, mark, false);
+}
+
+}  // namespace vessantor

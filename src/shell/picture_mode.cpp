@@ -1,0 +1,210 @@
+#include "shell/picture_mode.hpp"
+
+#include "engine/engine.hpp"
+#include "graphics/graphics_device.hpp"
+#include "platform/clock.hpp"
+#include "platform/dos.hpp"
+#include "platform/keyboard.hpp"
+#include "shell/file_commands.hpp"
+#include "shell/main_screen.hpp"
+#include "shell/session.hpp"
+#include "tools/palette_file.hpp"
+
+namespace vessantor {
+
+namespace {
+
+constexpr std::uint8_t kFirstCycledRegister = 1;
+constexpr std::uint8_t kLastCycledRegister = 254;
+constexpr int kRegistersApplied = 255;
+constexpr std::uint16_t kGreyRegisters = 255;
+constexpr std::uint16_t kLastNumber = 999;
+
+enum class After { Stay, End, Zoom };
+
+// Cycles until a key is waiting (or nobody is left to press one).
+void Cycle(Session& session, PictureModeState& state) {
+    Machine& machine = session.machine();
+    while (!KeyPressed(machine) && !InputExhausted(machine)) {
+        if (CyclingStep(session.device(), state, state.forward)) PauseMilliseconds(machine, state.stepDelay);
+    }
+}
+
+void InvertAndApply(GraphicsDevice& device, PictureModeState& state, bool red, bool green, bool blue) {
+    if (red) InvertRamp(state.workRed);
+    if (green) InvertRamp(state.workGreen);
+    if (blue) InvertRamp(state.workBlue);
+    ApplyWorkColours(device, state);
+}
+
+// L: the active colour map becomes the one Home brings back. A map that
+// cannot be read leaves the colours as they are and is reported when the
+// picture mode ends.
+void LoadActiveColourMap(Session& session, PictureModeState& state) {
+    const std::string& name = session.state().paletteFileName;
+    if (name.empty() || !FileExists(name)) {
+        SoundBell(session);
+        return;
+    }
+    Palette loaded = state.savedPalette;
+    if (LoadPaletteFile(name, loaded) != 0) {
+        session.state().errorCode = ErrorCode::DiskError;
+        SoundBell(session);
+        return;
+    }
+    state.savedPalette = loaded;
+    session.device().SetPalette(state.savedPalette);
+    ReadWorkColours(session.device(), state);
+}
+
+After ExtendedKey(Session& session, PictureModeState& state, std::uint8_t scan) {
+    GraphicsDevice& device = session.device();
+    switch (scan) {
+        case key::kLeft: state.forward = true; break;
+        case key::kRight: state.forward = false; break;
+        case key::kUp:
+            if (state.stepDelay > kShortestStepDelay) --state.stepDelay;
+            break;
+        case key::kDown:
+            if (state.stepDelay < kLongestStepDelay) ++state.stepDelay;
+            break;
+        case key::kHome:
+            device.SetPalette(state.savedPalette);
+            ReadWorkColours(device, state);
+            break;
+        case key::kDel:
+            device.SumToGrey(0, kGreyRegisters);
+            ReadWorkColours(device, state);
+            break;
+        default: break;
+    }
+    return After::Stay;
+}
+
+// Z: only on a picture that belongs to the values, and never on a sphere,
+// whose pixels are no rectangle of the plane.
+After ZoomKey(Session& session) {
+    ShellState& shell = session.state();
+    if (shell.pictureValid != 1 || session.engine().params.renderStyle == kRenderSphere) return After::Stay;
+    shell.pictureValid = 0;
+    return After::Zoom;
+}
+
+After CharacterKey(Session& session, PictureModeState& state, std::uint8_t c) {
+    GraphicsDevice& device = session.device();
+    switch (UpperChar(static_cast<char>(c))) {
+        case ' ': state.cycling = !state.cycling; break;
+        case '+': state.forward = true; break;
+        case '-': state.forward = false; break;
+        case 'I': InvertAndApply(device, state, true, true, true); break;
+        case 'R': InvertAndApply(device, state, true, false, false); break;
+        case 'G': InvertAndApply(device, state, false, true, false); break;
+        case 'B': InvertAndApply(device, state, false, false, true); break;
+        case 'L': LoadActiveColourMap(session, state); break;
+        case 'S': SaveNumberedPicture(session); break;
+        case 'M':
+        case key::kEsc: return After::End;
+        case 'Z': return ZoomKey(session);
+        default: break;
+    }
+    return After::Stay;
+}
+
+}  // namespace
+
+PictureModeState StartPictureMode(GraphicsDevice& device) {
+    PictureModeState state;
+    device.GetPalette(state.savedPalette);
+    ReadWorkColours(device, state);
+    return state;
+}
+
+void ReadWorkColours(GraphicsDevice& device, PictureModeState& state) {
+    for (int i = 0; i < 256; ++i) {
+        const auto index = static_cast<std::uint8_t>(i);
+        device.GetDacColour(index, state.workRed[index], state.workGreen[index], state.workBlue[index]);
+    }
+}
+
+bool CyclingStep(GraphicsDevice& device, PictureModeState& state, bool forward) {
+    const std::uint8_t entry = state.tableIndex;
+    device.SetDacColour(state.dacIndex, state.workRed[entry], state.workGreen[entry], state.workBlue[entry]);
+    // The register count (1..254) and the entry count (0..254) differ by
+    // one: that difference is what turns the colours on by one register a
+    // pass.
+    if (forward) {
+        ++state.dacIndex;
+        if (state.dacIndex == kLastCycledRegister + 1) state.dacIndex = kFirstCycledRegister;
+        ++state.tableIndex;
+        if (state.tableIndex == 255) {
+            state.tableIndex = 0;
+            return true;
+        }
+        return false;
+    }
+    --state.dacIndex;
+    if (state.dacIndex == kFirstCycledRegister) state.dacIndex = kLastCycledRegister;
+    --state.tableIndex;
+    if (state.tableIndex == 0) {
+        state.tableIndex = 255;
+        return true;
+    }
+    return false;
+}
+
+void ApplyWorkColours(GraphicsDevice& device, PictureModeState& state) {
+    for (int i = 0; i < kRegistersApplied; ++i) CyclingStep(device, state, true);
+}
+
+void InvertRamp(ColourRamp& ramp) {
+    for (std::size_t i = 1; i < ramp.size(); ++i) ramp[i] = static_cast<std::uint8_t>(63 - ramp[i]);
+}
+
+void RunPictureMode(Session& session) {
+    Machine& machine = session.machine();
+    PictureModeState state = StartPictureMode(session.device());
+    After after = After::Stay;
+    while (after == After::Stay) {
+        if (state.cycling) Cycle(session, state);
+        const std::uint8_t c = ReadKey(machine);
+        after = c == 0 ? ExtendedKey(session, state, ReadKey(machine)) : CharacterKey(session, state, c);
+        // With nobody at the keyboard the read gave Esc: the mode has ended.
+    }
+    if (after == After::Zoom) {
+        FractalEngine& engine = session.engine();
+        const ZoomBox box = SelectZoomOnPicture(session.device(), engine.params);
+        CornersFromRectangle(engine, box, WindowWidth(engine.params), WindowHeight(engine.params));
+    }
+    ShowMainScreen(session);
+}
+
+std::uint16_t NextFreeFileNumber(std::uint16_t from) {
+    for (std::uint16_t n = from == 0 ? 1 : from; n <= kLastNumber; ++n) {
+        const std::string base = NumberedName(n);
+        if (!FileExists(base + ".PCX") && !FileExists(base + ".VSR")) return n;
+    }
+    return 0;
+}
+
+void SaveNumberedPicture(Session& session) {
+    ShellState& shell = session.state();
+    const std::uint16_t number = NextFreeFileNumber(shell.nextFileNumber);
+    if (number == 0) {
+        // No three-digit name is left: writing "QUMVA000" or a four-digit
+        // name would be no pair the program could find again.
+        shell.errorCode = ErrorCode::DiskError;
+        SoundBell(session);
+        return;
+    }
+    SavePictureAndValues(session, NumberedName(number));
+    shell.nextFileNumber = static_cast<std::uint16_t>(number + 1);
+}
+
+ZoomBox SelectZoomOnPicture(GraphicsDevice& device, const FractalParams& p) {
+    ZoomBox box;
+    SelectZoomBox(device, static_cast<std::int16_t>(p.windowX1), static_cast<std::int16_t>(p.windowY1),
+                  static_cast<std::int16_t>(p.windowX2), static_cast<std::int16_t>(p.windowY2), box);
+    return box;
+}
+
+}  // namespace vessantor
