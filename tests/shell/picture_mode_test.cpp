@@ -285,7 +285,9 @@ TEST_F(PictureMode, ZoomKeyTakesTheBoxOnlyOnAPictureOfTheValuesAndNotOnASphere) 
         engine.params = before;
         engine.SetRenderStyle(c.style);
         session->state().pictureValid = c.pictureValid;
-        if (machine.video.mode.kind == DisplayKind::Text) ASSERT_TRUE(program.device.ReturnToGraphics());
+        if (machine.video.mode.kind == DisplayKind::Text) {
+            ASSERT_TRUE(program.device.ReturnToGraphics());
+        }
         // Enter leaves the box where it starts; a picture mode still
         // running after Z ends with the M.
         PacedKeys host(machine, {{Key('z')}, {kEnterKey}, {Key('m')}}, 1);
