@@ -1,58 +1,14 @@
 // The real program, run headless with a key script: what its text screen
 // shows, what it writes to standard output and how it ends.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
-#include "shell_test_support.hpp"
+#include "program_run.hpp"
 
 namespace vessantor {
 namespace {
 
-using test::ScratchDirectory;
-namespace fs = std::filesystem;
-
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-    std::vector<std::string> screen;  // the dump: 25 UTF-8 lines
-};
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class Program : public ::testing::Test {
-protected:
-    RunResult Run(const std::string& script) {
-        { std::ofstream(dir.path() / "keys.txt") << script << "\n"; }
-        const std::string command = "cd '" + dir.path().string() + "' && timeout 60 '" VESSANTOR_BUILD_DIR
-                                    "/vessantor' --headless --keys keys.txt --screen-dump dump.txt >out.txt 2>err.txt";
-        RunResult result;
-        const int raw = std::system(command.c_str());
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = ReadText(dir.path() / "out.txt");
-        result.err = ReadText(dir.path() / "err.txt");
-        std::istringstream lines(ReadText(dir.path() / "dump.txt"));
-        for (std::string line; std::getline(lines, line);) result.screen.push_back(line);
-        return result;
-    }
-
-    static bool Shows(const RunResult& r, const std::string& text) {
-        for (const std::string& line : r.screen)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-    ScratchDirectory dir{"e2e"};
-};
-
-constexpr const char* kFarewell = "\n\n Vessantor 2.00 \nThank You for using !\n";
+using Program = test::ProgramRun;
+using test::kFarewell;
+using test::ReadText;
+using test::RunResult;
 
 TEST_F(Program, StartsAtTheMainScreenAndEscEndsIt) {
     const RunResult r = Run("Esc");
