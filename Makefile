@@ -11,7 +11,7 @@ BUILD    ?= build
 ASAN     ?= build-asan
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build build-asan test test-plain test-asan test-fuzz demo bench clean
+.PHONY: deps build build-asan test test-plain test-asan test-fuzz demo pictures bench clean
 
 # Installs only what is missing, so a second run costs one dpkg query.
 deps:
@@ -60,6 +60,13 @@ demo: deps build
 	rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo && cp examples/*.VSR $(BUILD)/demo/
 	cd $(BUILD)/demo && ../vessantor --png SPIRAL
 	@ls -l $(BUILD)/demo/SPIRAL.*
+
+# The two pictures of README.md (the menu screen and a drawing), made by the
+# program itself, headless, from the key script docs/pictures.keys.
+pictures: deps build
+	rm -rf $(BUILD)/pictures && mkdir -p $(BUILD)/pictures
+	cd $(BUILD)/pictures && $(abspath $(BUILD))/vessantor --keys $(CURDIR)/docs/pictures.keys \
+	  --screen-png $(CURDIR)/docs/menu.png --frame-dump $(CURDIR)/docs/picture.png
 
 bench: build
 	for b in $(BUILD)/bench/bench_*; do $$b; done
