@@ -343,8 +343,7 @@ TEST_F(FileCommands, ColourMapEditorKeepsTheStoredPicture) {
     EXPECT_EQ(StoredPictureRgb(), stored);
 }
 
-// Needs SavePaletteFile itself, not its placeholder: enable it when it lands.
-TEST_F(FileCommands, DISABLED_NewColourMapStartsFromTheStandardColours) {
+TEST_F(FileCommands, NewColourMapStartsFromTheStandardColours) {
     {
         ScreenRecorder recorder(machine, {{Key('y')}, Typed("WARM\r"), {kEscKey}});
         DispatchCommand(*session, 5, 6);

@@ -324,8 +324,7 @@ TEST_F(PictureMode, ColourMapKeyWithoutAReadableMapLeavesTheColours) {
     }
 }
 
-// Needs LoadPaletteFile itself, not its placeholder: enable it when it lands.
-TEST_F(PictureMode, DISABLED_ColourMapKeyLoadsTheActiveMapForHome) {
+TEST_F(PictureMode, ColourMapKeyLoadsTheActiveMapForHome) {
     Palette map{};
     for (std::size_t i = 0; i < map.size(); ++i) map[i] = static_cast<std::uint8_t>((i * 7) % 64);
     std::ofstream("WARM.PAL", std::ios::binary).write(reinterpret_cast<const char*>(map.data()), map.size());

@@ -12,9 +12,6 @@ namespace {
 
 using Tools = ProgramRun;
 
-// These need the zoom box and the colour-map editor themselves, not the
-// placeholders that stand in for them until they land: enable them then.
-
 // MANDELBROT through the dialog as it stands but the Normal style, saved as
 // NAME; the picture mode's keys wait until the drawing is done.
 std::string DrawKeys(const std::string& name) {
@@ -49,7 +46,7 @@ void ExpectCorners(const FractalParams& zoomed, const FractalParams& p, int x1, 
     EXPECT_EQ(zoomed.ymax, shown(p.ymax - dy * y1));
 }
 
-TEST_F(Tools, DISABLED_ZoomWithTheKeysThenDrawTheRegion) {
+TEST_F(Tools, ZoomWithTheKeysThenDrawTheRegion) {
     // The first box (5, 5, 314, 194) two right, one down, one size smaller:
     // (7, 6, 312, 192).
     const RunResult r = Run(DrawKeys("WHOLE") + "z Right Right Down PgUp Enter\n" + DrawKeys("PART") + "Esc Esc");
@@ -62,7 +59,7 @@ TEST_F(Tools, DISABLED_ZoomWithTheKeysThenDrawTheRegion) {
     EXPECT_EQ(File("AGAIN.PCX"), File("PART.PCX"));
 }
 
-TEST_F(Tools, DISABLED_ZoomWithTheMouse) {
+TEST_F(Tools, ZoomWithTheMouse) {
     // Twenty sizes smaller (5, 5, 234, 134), then moved with its corner to
     // the pointer; Enter takes it. The values are saved to look at them.
     std::string shrink;
@@ -72,7 +69,7 @@ TEST_F(Tools, DISABLED_ZoomWithTheMouse) {
     ExpectCorners(Values(File("MOUSE.VSR")), Values(File("WHOLE.VSR")), 50, 40, 279, 169);
 }
 
-TEST_F(Tools, DISABLED_ColourMapMadeInTheEditorIsLoadedInThePictureMode) {
+TEST_F(Tools, ColourMapMadeInTheEditorIsLoadedInThePictureMode) {
     // A new map: the grey ramp, saved; chosen as the active map; L on a
     // drawing and S: the saved picture carries the map.
     const RunResult r =
