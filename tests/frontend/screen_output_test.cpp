@@ -9,6 +9,7 @@
 
 #include "frontend/cp437.hpp"
 #include "frontend/dumps.hpp"
+#include "frontend/font.hpp"
 #include "frontend/headless_frontend.hpp"
 #include "platform/bios_video.hpp"
 
@@ -115,6 +116,35 @@ TEST(ExitDumpsTest, CloseWritesTheTextScreenAndTheLastGraphicsPicture) {
                                 (dir / "out.txt").string();
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadFile(dir / "out.txt"), "(320, 200) (170, 0, 0)\n");
+    fs::remove_all(dir);
+}
+
+// The text screen as the window draws it: cells of 8 x 16 pixels in the VGA
+// font and the text colours.
+TEST(ExitDumpsTest, ScreenPictureShowsTheTextScreenAsTheWindowDoes) {
+    const fs::path dir = ScratchDir("screenpng");
+    std::string error;
+    std::optional<VgaFont> font = LoadPsfFont(kDefaultFontPath, error);
+    ASSERT_TRUE(font) << error;
+    Machine machine;
+    FrontendOptions options;
+    options.screenPng = (dir / "screen.png").string();
+    HeadlessFrontend frontend(machine, std::nullopt, options, *font);
+    TextScreen& text = machine.video.text;
+    text.Char(1, 1) = 0xDB;  // the full block, white on blue
+    text.Attr(1, 1) = 0x1F;
+    text.Char(2, 1) = ' ';
+    text.Attr(2, 1) = 0x1F;
+    text.Char(80, 25) = 0xDB;  // yellow on black
+    text.Attr(80, 25) = 0x0E;
+    frontend.Close();
+
+    const std::string command = "/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" +
+                                (dir / "screen.png").string() +
+                                "'); print(im.size, im.getpixel((3, 8)), im.getpixel((12, 8)), im.getpixel((636, 396)))\" > " +
+                                (dir / "out.txt").string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadFile(dir / "out.txt"), "(640, 400) (255, 255, 255) (0, 0, 170) (255, 255, 85)\n");
     fs::remove_all(dir);
 }
 
