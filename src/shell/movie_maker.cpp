@@ -132,10 +132,7 @@ bool ChooseZoom(Session& session, const std::string& base, const MovieSettings& 
     if (session.program.codec.LoadPcx(device, base + ".PCX") != ErrorCode::NoError) return false;
     const FractalParams& p = engine.params;
     const auto select = [&] {
-        ZoomBox box;
-        SelectZoomBox(device, static_cast<std::int16_t>(p.windowX1), static_cast<std::int16_t>(p.windowY1),
-                      static_cast<std::int16_t>(p.windowX2), static_cast<std::int16_t>(p.windowY2), box);
-        return RectangleCorners(p, box, WindowWidth(p), WindowHeight(p));
+        return RectangleCorners(p, SelectZoomOnPicture(device, p), WindowWidth(p), WindowHeight(p));
     };
     const PlaneCorners a = select();
     const PlaneCorners b = select();

@@ -200,11 +200,4 @@ void SaveNumberedPicture(Session& session) {
     shell.nextFileNumber = static_cast<std::uint16_t>(number + 1);
 }
 
-ZoomBox SelectZoomOnPicture(GraphicsDevice& device, const FractalParams& p) {
-    ZoomBox box;
-    SelectZoomBox(device, static_cast<std::int16_t>(p.windowX1), static_cast<std::int16_t>(p.windowY1),
-                  static_cast<std::int16_t>(p.windowX2), static_cast<std::int16_t>(p.windowY2), box);
-    return box;
-}
-
 }  // namespace vessantor

@@ -61,8 +61,4 @@ void SaveNumberedPicture(Session& session);
 // both do not exist; 0 when there is none.
 std::uint16_t NextFreeFileNumber(std::uint16_t from);
 
-// SelectZoomBox on the record's picture window, as the picture mode and
-// Zooming in File call it.
-ZoomBox SelectZoomOnPicture(GraphicsDevice& device, const FractalParams& params);
-
 }  // namespace vessantor

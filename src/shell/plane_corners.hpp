@@ -28,4 +28,8 @@ void CornersFromRectangle(FractalEngine& engine, const ZoomBox& box, std::int32_
 std::int32_t WindowWidth(const FractalParams& params);
 std::int32_t WindowHeight(const FractalParams& params);
 
+// The zoom box on the record's picture window (the picture on the screen),
+// as the picture mode, Zooming in File and the zoom movie take it.
+ZoomBox SelectZoomOnPicture(GraphicsDevice& device, const FractalParams& params);
+
 }  // namespace vessantor
