@@ -5,7 +5,7 @@
 PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev \
             libbenchmark-dev libpng-dev libsdl2-dev zlib1g-dev console-data \
             imagemagick python3-pil ffmpeg xvfb xauth xdotool x11-utils \
-            clang libclang-rt-14-dev
+            clang libclang-rt-14-dev libncurses-dev libchafa-dev tmux
 JOBS     ?= $(shell nproc)
 BUILD    ?= build
 ASAN     ?= build-asan

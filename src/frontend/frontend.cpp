@@ -1,6 +1,7 @@
 #include "frontend/frontend.hpp"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -8,6 +9,7 @@
 #include "frontend/headless_frontend.hpp"
 #include "frontend/key_script.hpp"
 #include "frontend/sdl_frontend.hpp"
+#include "frontend/terminal_frontend.hpp"
 
 namespace vessantor {
 
@@ -21,12 +23,17 @@ bool HasDisplayVariable() {
     return false;
 }
 
+bool OnATerminal() { return ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0; }
+
+std::unique_ptr<Frontend> OpenTerminal(Machine& machine, const FrontendOptions& options, std::string& error) {
+    return TerminalFrontend::Open(machine, options, TerminalStreams{}, error);
+}
+
 }  // namespace
 
 std::unique_ptr<Frontend> CreateFrontend(Machine& machine, const FrontendOptions& options, std::string& error) {
     // A key script is for unattended runs: it always runs headless.
-    if (options.headless || !options.keysFile.empty() || !HasDisplayVariable() ||
-        SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (options.headless || !options.keysFile.empty()) {
         std::optional<KeyScript> script;
         if (!options.keysFile.empty()) {
             script = LoadKeyScript(options.keysFile, error);
@@ -38,6 +45,11 @@ std::unique_ptr<Frontend> CreateFrontend(Machine& machine, const FrontendOptions
             if (!font) return nullptr;
         }
         return std::make_unique<HeadlessFrontend>(machine, std::move(script), options, std::move(font));
+    }
+    if (options.terminal) return OpenTerminal(machine, options, error);
+    if (!HasDisplayVariable() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (OnATerminal()) return OpenTerminal(machine, options, error);
+        return std::make_unique<HeadlessFrontend>(machine, std::nullopt, options);
     }
     std::optional<VgaFont> font = LoadPsfFont(options.fontPath.empty() ? kDefaultFontPath : options.fontPath, error);
     if (!font) {

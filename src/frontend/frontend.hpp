@@ -1,11 +1,13 @@
 #pragma once
 // How the emulated PC meets the host: a frontend presents the machine's
-// screen and feeds it keys and mouse input. Two implementations: an SDL2
-// window for people and a headless one for batch runs, scripts and tests.
+// screen and feeds it keys and mouse input. Three implementations: an SDL2
+// window and a terminal for people, a headless one for batch runs, scripts
+// and tests.
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "frontend/terminal_picture.hpp"
 #include "platform/input_state.hpp"
 #include "platform/machine.hpp"
 
@@ -13,6 +15,8 @@ namespace vessantor {
 
 struct FrontendOptions {
     bool headless = false;    // force the headless frontend even with a display
+    bool terminal = false;    // use the terminal even with a display
+    PictureKind terminalPictures = PictureKind::Auto;  // how a terminal shows graphics modes
     std::string keysFile;     // headless: the key script to feed
     std::string screenDump;   // write the text screen here at exit (UTF-8, 25 lines)
     std::string frameDump;    // write the graphics screen here at exit (PNG)
@@ -32,10 +36,12 @@ public:
     std::function<void()> onQuit;
 };
 
-// The SDL window when a display is there and headless is not forced,
-// otherwise the headless frontend (always with a key script). Null with a
-// message in `error` when the options cannot be honoured: an unreadable or
-// invalid key script, a missing text font, no window to be had.
+// The headless frontend when it is forced or a key script is given; the
+// terminal when it is asked for; otherwise the SDL window when a display is
+// there, the terminal when standard input and output are one, and the
+// headless frontend when neither is. Null with a message in `error` when the
+// options cannot be honoured: an unreadable or invalid key script, a missing
+// text font, no window or no usable terminal to be had.
 std::unique_ptr<Frontend> CreateFrontend(Machine& machine, const FrontendOptions& options, std::string& error);
 
 }  // namespace vessantor

@@ -244,7 +244,7 @@ void SdlFrontend::HandleKey(const SDL_Event& event) {
         return;
     }
     const std::optional<KeyStroke> stroke = MapSdlKey(key, modifiers);
-    if (stroke && machine_.input.keys.size() < kKeyBufferStrokes) PushKey(machine_, stroke->ascii, stroke->scan);
+    if (stroke) TypeKey(machine_, *stroke);
 }
 
 // Window positions arrive in the picture's own pixels (the renderer's

@@ -35,8 +35,6 @@ public:
     void Present() override;
     void Close() override;
 
-    // The BIOS keyboard buffer holds 15 strokes; keys beyond are dropped.
-    static constexpr std::size_t kKeyBufferStrokes = 15;
     static constexpr std::uint32_t kFrameMs = 16;
     // Polls within one frame after which the program counts as idling in a
     // loop: each further poll of the frame with no key waiting sleeps until

@@ -37,6 +37,12 @@ void PushKey(Machine& machine, std::uint8_t ascii, std::uint8_t scan) {
     machine.input.exhausted = false;
 }
 
+bool TypeKey(Machine& machine, KeyStroke stroke) {
+    if (machine.input.keys.size() >= kKeyBufferStrokes) return false;
+    PushKey(machine, stroke.ascii, stroke.scan);
+    return true;
+}
+
 void PushExtendedKey(Machine& machine, std::uint8_t scan) { PushKey(machine, 0, scan); }
 
 void PushText(Machine& machine, const char* text) {

@@ -7,6 +7,7 @@
 // returns without pushing anything, they give Esc (27, scan 01h) and mark the
 // input as exhausted: a program with nobody at the keyboard backs out of
 // whatever it was waiting in instead of hanging.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/machine.hpp"
@@ -35,6 +36,12 @@ inline constexpr std::uint8_t kF1 = 59;
 // Frontends: put one key stroke into the keyboard buffer. An extended key is
 // pushed with ascii 0 (or E0h) and its scan code.
 void PushKey(Machine& machine, std::uint8_t ascii, std::uint8_t scan = 0);
+// The BIOS keyboard buffer holds 15 strokes; what a typist (or a paste)
+// sends beyond them is lost, as on the PC.
+inline constexpr std::size_t kKeyBufferStrokes = 15;
+// A key typed by the user: pushed while the buffer has room, dropped (false)
+// when it is full.
+bool TypeKey(Machine& machine, KeyStroke stroke);
 // Convenience for the extended keys: PushKey(machine, 0, scan).
 void PushExtendedKey(Machine& machine, std::uint8_t scan);
 // Each character of `text` as a key stroke (scan code 0).

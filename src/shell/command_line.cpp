@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "frontend/terminal_picture.hpp"
+
 namespace vessantor {
 
 namespace {
@@ -24,6 +26,9 @@ std::string UsageText() {
            "  --threads N         compute on N threads (default: all cores)\n"
            "  --png               also write NAME.PNG beside NAME.PCX\n"
            "  --headless          no window, even when a display is there\n"
+           "  --terminal          run in the terminal, even when a display is there\n"
+           "  --terminal-graphics auto|blocks|sixel|kitty\n"
+           "                      how the terminal shows pictures (default: auto)\n"
            "  --keys FILE         feed the key script FILE (headless)\n"
            "  --screen-dump FILE  write the text screen to FILE at exit\n"
            "  --frame-dump FILE   write the graphics screen to FILE (PNG) at exit\n"
@@ -48,12 +53,19 @@ bool ParseCommandLine(int argc, char** argv, HostOptions& options, std::string& 
         };
         if (argument == "--png") options.writePng = true;
         else if (argument == "--headless") options.headless = true;
+        else if (argument == "--terminal") options.terminal = true;
         else if (argument == "--help") options.showHelp = true;
         else if (argument == "--keys") { if (!value(options.keysFile)) return false; }
         else if (argument == "--screen-dump") { if (!value(options.screenDump)) return false; }
         else if (argument == "--frame-dump") { if (!value(options.frameDump)) return false; }
         else if (argument == "--screen-png") { if (!value(options.screenPng)) return false; }
-        else if (argument == "--threads") {
+        else if (argument == "--terminal-graphics") {
+            if (!value(options.terminalGraphics)) return false;
+            if (!ParsePictureKind(options.terminalGraphics)) {
+                error = "--terminal-graphics wants auto, blocks, sixel or kitty, not '" + options.terminalGraphics + "'";
+                return false;
+            }
+        } else if (argument == "--threads") {
             std::string text;
             if (!value(text)) return false;
             if (!ParseThreads(text, options.threads)) {

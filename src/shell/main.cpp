@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
     // A batch run never opens a window: it must work on a machine without a
     // display.
     frontendOptions.headless = options.headless || !options.arguments.empty();
+    frontendOptions.terminal = options.terminal;
+    frontendOptions.terminalPictures = ParsePictureKind(options.terminalGraphics).value_or(PictureKind::Auto);
     frontendOptions.keysFile = options.keysFile;
     frontendOptions.screenDump = options.screenDump;
     frontendOptions.frameDump = options.frameDump;

@@ -18,6 +18,8 @@ struct HostOptions {
     unsigned threads = 0;     // --threads N; 0 = all cores
     bool writePng = false;    // --png: NAME.PNG beside NAME.PCX in a batch run
     bool headless = false;    // --headless
+    bool terminal = false;    // --terminal
+    std::string terminalGraphics = "auto";  // --terminal-graphics auto|blocks|sixel|kitty
     std::string keysFile;     // --keys FILE
     std::string screenDump;   // --screen-dump FILE
     std::string frameDump;    // --frame-dump FILE.png
