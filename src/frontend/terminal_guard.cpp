@@ -47,11 +47,13 @@ void EndBySignal(int signal) {
 
 void OnEndingSignal(int signal) { EndBySignal(signal); }
 
-void OnFatalSignal(int signal) {
+void OnFatalSignal(int signal, siginfo_t* info, void*) {
     RestoreNow();
-    // Returning repeats the fault (or abort goes on) under the handler that
-    // was there before: the crash is reported as it would have been.
+    // The handler that was there before takes over, so the crash is reported
+    // as it would have been: a fault of the processor happens again on
+    // return, a signal sent (kill, raise, abort) is sent again.
     sigaction(signal, &gPrevious[signal], nullptr);
+    if (info == nullptr || info->si_code <= 0) std::raise(signal);
 }
 
 void OnInterrupt(int signal) {
@@ -64,12 +66,19 @@ void OnInterrupt(int signal) {
 
 void OnContinue(int) { gContinued = 1; }
 
+// No SA_RESTART: a wait for input returns, so a request is taken at once.
 void Install(int signal, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a wait for input returns, so the request is taken at once.
-    action.sa_flags = 0;
+    sigaction(signal, &action, &gPrevious[signal]);
+}
+
+void InstallWithInfo(int signal, void (*handler)(int, siginfo_t*, void*)) {
+    struct sigaction action {};
+    action.sa_sigaction = handler;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
     sigaction(signal, &action, &gPrevious[signal]);
 }
 
@@ -94,7 +103,7 @@ bool Arm(int fd) {
     gInterrupts = 0;
     gContinued = 0;
     for (int s : kEndingSignals) Install(s, OnEndingSignal);
-    for (int s : kFatalSignals) Install(s, OnFatalSignal);
+    for (int s : kFatalSignals) InstallWithInfo(s, OnFatalSignal);
     Install(SIGINT, OnInterrupt);
     Install(SIGCONT, OnContinue);
     if (!gExitHookSet) gExitHookSet = std::atexit(RestoreAtExit) == 0;

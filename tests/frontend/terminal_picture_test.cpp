@@ -2,7 +2,7 @@
 // unchanged one and for a changed part, in each kind and colour count.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,13 +25,21 @@ std::vector<std::uint32_t> Bands() {
     return pixels;
 }
 
-std::set<std::string> Matches(const std::string& text, const std::string& pattern) {
+// The parameters of every control sequence ESC [ ... `final` in the output.
+std::set<std::string> Sequences(const std::string& out, char final) {
     std::set<std::string> found;
-    const std::regex re(pattern);
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it) {
-        found.insert(it->str());
+    for (std::size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+        const std::size_t end = out.find_first_not_of("0123456789;", at + 2);
+        if (end != std::string::npos && out[end] == final) found.insert(out.substr(at + 2, end - at - 2));
     }
     return found;
+}
+
+// The colour sequences that hold `part`.
+std::size_t ColoursWith(const std::string& out, const std::string& part) {
+    std::size_t n = 0;
+    for (const std::string& s : Sequences(out, 'm')) n += s.find(part) != std::string::npos ? 1 : 0;
+    return n;
 }
 
 TEST(TerminalPictureBlocks, ThePictureFillsTheTerminalInItsColours) {
@@ -43,13 +51,11 @@ TEST(TerminalPictureBlocks, ThePictureFillsTheTerminalInItsColours) {
     EXPECT_EQ(at.top, 0);
     EXPECT_EQ(at.columns, 80);
     EXPECT_EQ(at.rows, 25);
-    const std::set<std::string> backgrounds = Matches(out, "48;2;[0-9]+;[0-9]+;[0-9]+");
-    EXPECT_TRUE(backgrounds.count("48;2;255;0;0")) << out.substr(0, 200);
-    EXPECT_TRUE(backgrounds.count("48;2;0;255;0"));
-    EXPECT_TRUE(backgrounds.count("48;2;0;0;255"));
-    EXPECT_TRUE(backgrounds.count("48;2;255;255;255"));
+    for (const char* background : {"48;2;255;0;0", "48;2;0;255;0", "48;2;0;0;255", "48;2;255;255;255"}) {
+        EXPECT_GT(ColoursWith(out, background), 0u) << background << " in " << out.substr(0, 200);
+    }
     // Each row is placed once; the cells of a row follow on.
-    EXPECT_EQ(Matches(out, "\x1b\\[[0-9]+;1H").size(), 25u);
+    EXPECT_EQ(Sequences(out, 'H').size(), 25u);
     EXPECT_EQ(out.substr(out.size() - 4), "\x1b[0m");
 }
 
@@ -64,25 +70,35 @@ TEST(TerminalPictureBlocks, OnlyChangedCellsAreSentAgain) {
         for (int x = 0; x < kWidth; ++x) pixels[static_cast<std::size_t>(y) * kWidth + x] = 0xFF808000;
     }
     const std::string changed = picture.Frame(pixels, kWidth, kHeight, area);
-    EXPECT_EQ(Matches(changed, "\x1b\\[[0-9]+;[0-9]+H"), (std::set<std::string>{"\x1b[11;1H"}));
+    EXPECT_EQ(Sequences(changed, 'H'), (std::set<std::string>{"11;1"}));
     EXPECT_LT(changed.size() * 10, whole);
     // After a clear of the screen everything goes again.
     picture.Invalidate();
-    EXPECT_EQ(Matches(picture.Frame(pixels, kWidth, kHeight, area), "\x1b\\[[0-9]+;1H").size(), 25u);
+    EXPECT_EQ(Sequences(picture.Frame(pixels, kWidth, kHeight, area), 'H').size(), 25u);
 }
 
 TEST(TerminalPictureBlocks, IndexedColoursAndCentring) {
     TerminalPicture colours256({PictureKind::Blocks, BlockColours::Colours256});
     const std::string out256 = colours256.Frame(Bands(), kWidth, kHeight, CellArea{120, 25, 0, 0});
-    EXPECT_FALSE(Matches(out256, "38;5;[0-9]+;48;5;[0-9]+").empty());
-    EXPECT_TRUE(Matches(out256, "38;2;").empty());
+    EXPECT_GT(ColoursWith(out256, "38;5;"), 0u);
+    EXPECT_EQ(ColoursWith(out256, "38;2;"), 0u);
     // A wide terminal: the picture keeps its shape in the middle.
     EXPECT_EQ(colours256.placement().columns, 80);
     EXPECT_EQ(colours256.placement().left, 20);
 
     TerminalPicture colours16({PictureKind::Blocks, BlockColours::Colours16});
     const std::string out16 = colours16.Frame(Bands(), kWidth, kHeight, CellArea{80, 25, 0, 0});
-    EXPECT_GE(Matches(out16, "\x1b\\[(3|9)[0-7];(4|10)[0-7]m").size(), 3u) << out16.substr(0, 200);
+    // Foreground 30..37 or 90..97, background 40..47 or 100..107, in several colours.
+    std::size_t sixteen = 0;
+    for (const std::string& s : Sequences(out16, 'm')) {
+        int f = 0;
+        int b = 0;
+        if (std::sscanf(s.c_str(), "%d;%d", &f, &b) == 2 && ((f >= 30 && f <= 37) || (f >= 90 && f <= 97)) &&
+            ((b >= 40 && b <= 47) || (b >= 100 && b <= 107))) {
+            ++sixteen;
+        }
+    }
+    EXPECT_GE(sixteen, 3u) << out16.substr(0, 200);
 }
 
 TEST(TerminalPictureImages, SixelAndKittyAreSentWholeAtTheirPlace) {

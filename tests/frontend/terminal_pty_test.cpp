@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -257,6 +258,34 @@ TEST_F(TerminalOnPty, AGraphicsModeIsShownInBlocksAndTheTextComesBack) {
 
 // ---- the terminal given back ---------------------------------------------
 
+constexpr const char* kGuardCase = "VESSANTOR_GUARD_CASE";
+constexpr const char* kGuardFd = "VESSANTOR_GUARD_FD";
+
+// Run by the test below in a fresh process of its own (so that a sanitizer
+// build checks its end on its own): takes the terminal on the inherited
+// descriptor, then ends the way the case says, or waits to be ended.
+TEST(TerminalGuardChild, Run) {
+    const char* which = std::getenv(kGuardCase);
+    if (which == nullptr) GTEST_SKIP() << "runs only inside the terminal guard test";
+    const int fd = std::atoi(std::getenv(kGuardFd));
+    const std::string name = which;
+    Machine machine;
+    std::string error;
+    auto frontend = TerminalFrontend::Open(machine, FrontendOptions{}, TerminalStreams{fd, fd, {}}, error);
+    if (!frontend) ::_exit(90);
+    machine.input.host = frontend.get();
+    if (name == "crash") ::raise(SIGSEGV);
+    if (name == "exit") std::exit(7);
+    if (name == "stuck") {
+        for (;;) ::pause();
+    }
+    frontend->onQuit = [&frontend] {
+        frontend->Close();
+        ::_exit(0);
+    };
+    for (;;) ReadKey(machine);
+}
+
 // The child's end, within the deadline (killed after it).
 bool Reap(pid_t child, int& status) {
     for (const auto end = Clock::now() + kDeadline; Clock::now() < end;) {
@@ -286,70 +315,53 @@ bool SameSettings(const termios& a, const termios& b) {
 }
 
 struct EndCase {
-    const char* what;
-    std::function<void(pid_t)> end;         // what the parent does to the child
-    std::function<void(Machine&)> program;  // what the child runs once the terminal is taken
-    bool waits;                             // the program waits for the parent's signal
+    const char* name;                // what the child does (see TerminalGuardChild)
+    std::function<void(pid_t)> end;  // what the parent does to it
+    bool waits;                      // the child waits for the parent's signal
 };
 
 TEST(TerminalGuard, TheTerminalComesBackWhicheverWayTheProgramEnds) {
-    TermVariable term("xterm-256color");
-    auto waitInLoop = [](Machine& machine) {
-        for (;;) ReadKey(machine);
-    };
-    auto stuck = [](Machine&) {
-        for (;;) ::pause();
-    };
     const std::vector<EndCase> cases = {
-        {"Ctrl-C, the orderly end", [](pid_t pid) { ::kill(pid, SIGINT); },
-         [](Machine& machine) {
-             auto* frontend = dynamic_cast<Frontend*>(machine.input.host);
-             frontend->onQuit = [frontend] {
-                 frontend->Close();
-                 ::_exit(0);
-             };
-             for (;;) ReadKey(machine);
-         },
-         true},
-        {"SIGTERM", [](pid_t pid) { ::kill(pid, SIGTERM); }, waitInLoop, true},
-        {"SIGHUP", [](pid_t pid) { ::kill(pid, SIGHUP); }, waitInLoop, true},
-        {"Ctrl-C twice while stuck", InterruptUntilEnded, stuck, true},
-        {"a crash", [](pid_t) {}, [](Machine&) { ::raise(SIGSEGV); }, false},
-        {"std::exit", [](pid_t) {}, [](Machine&) { std::exit(7); }, false},
+        {"orderly Ctrl-C", [](pid_t pid) { ::kill(pid, SIGINT); }, true},
+        {"SIGTERM", [](pid_t pid) { ::kill(pid, SIGTERM); }, true},
+        {"SIGHUP", [](pid_t pid) { ::kill(pid, SIGHUP); }, true},
+        {"stuck", InterruptUntilEnded, true},  // Ctrl-C twice
+        {"crash", [](pid_t) {}, false},
+        {"exit", [](pid_t) {}, false},
     };
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     for (const EndCase& c : cases) {
         Pty pty(80, 25);
         termios before{};
         ASSERT_EQ(::tcgetattr(pty.slave(), &before), 0);
+        const std::string fd = std::to_string(pty.slave());
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            Machine machine;
-            std::string error;
-            auto frontend = TerminalFrontend::Open(machine, FrontendOptions{}, TerminalStreams{pty.slave(), pty.slave(), {}}, error);
-            if (!frontend) ::_exit(90);
-            machine.input.host = frontend.get();
-            c.program(machine);
-            ::_exit(91);
+            ::setenv(kGuardCase, c.name, 1);
+            ::setenv(kGuardFd, fd.c_str(), 1);
+            ::setenv("TERM", "xterm-256color", 1);
+            ::execl(self.c_str(), self.c_str(), "--gtest_filter=TerminalGuardChild.Run", static_cast<char*>(nullptr));
+            ::_exit(92);
         }
         // Curses has the terminal once the alternate screen is on.
-        ASSERT_TRUE(pty.WaitForOutput("\x1b[?1049h")) << c.what;
+        ASSERT_TRUE(pty.WaitForOutput("\x1b[?1049h")) << c.name;
         if (c.waits) {
             // Mouse reports go on last, once everything else is set.
-            ASSERT_TRUE(pty.WaitForOutput("\x1b[?1003h")) << c.what;
+            ASSERT_TRUE(pty.WaitForOutput("\x1b[?1003h")) << c.name;
             termios during{};
             ::tcgetattr(pty.slave(), &during);
-            EXPECT_FALSE(SameSettings(before, during)) << c.what;
+            EXPECT_FALSE(SameSettings(before, during)) << c.name;
         }
         c.end(child);
         int status = 0;
-        ASSERT_TRUE(Reap(child, status)) << c.what;
-        EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 90)) << c.what;
+        ASSERT_TRUE(Reap(child, status)) << c.name;
+        EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) < 90)) << c.name << " " << status;
         termios after{};
         ASSERT_EQ(::tcgetattr(pty.slave(), &after), 0);
-        EXPECT_TRUE(SameSettings(before, after)) << c.what;
-        EXPECT_TRUE(pty.WaitForOutput("\x1b[?1049l")) << c.what << ": the alternate screen is left";
-        EXPECT_TRUE(pty.WaitForOutput("\x1b[?1003l")) << c.what << ": mouse reports are off";
+        EXPECT_TRUE(SameSettings(before, after)) << c.name;
+        EXPECT_TRUE(pty.WaitForOutput("\x1b[?1049l")) << c.name << ": the alternate screen is left";
+        EXPECT_TRUE(pty.WaitForOutput("\x1b[?1003l")) << c.name << ": mouse reports are off";
     }
 }
 
