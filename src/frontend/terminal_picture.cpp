@@ -14,6 +14,7 @@ constexpr float kDefaultFontRatio = 0.5f;
 constexpr int kDefaultCellWidth = 10;
 constexpr int kDefaultCellHeight = 20;
 constexpr const char* kKittyDeleteAll = "\x1b_Ga=d\x1b\\";
+constexpr char32_t kFullBlock = 0x2588;
 
 ChafaTermInfo* DetectTermInfo(char** environment) {
     return chafa_term_db_detect(chafa_term_db_get_default(), environment);
@@ -131,8 +132,15 @@ bool TerminalPicture::Prepare(int width, int height, const CellArea& area) {
     if (chafa_->config != nullptr) chafa_canvas_config_unref(chafa_->config);
     chafa_->config = chafa_canvas_config_new();
     chafa_canvas_config_set_geometry(chafa_->config, columns, rows);
-    chafa_canvas_config_set_cell_geometry(chafa_->config, knownCells ? area.cellWidth : kDefaultCellWidth,
-                                          knownCells ? area.cellHeight : kDefaultCellHeight);
+    int cellWidth = knownCells ? area.cellWidth : kDefaultCellWidth;
+    int cellHeight = knownCells ? area.cellHeight : kDefaultCellHeight;
+    if (choice_.kind == PictureKind::Kitty) {
+        // The terminal scales a kitty image to the cells it is placed on: no
+        // more pixels than the picture has need to go over the line.
+        cellWidth = std::clamp((width + columns - 1) / columns, 1, cellWidth);
+        cellHeight = std::clamp((height + rows - 1) / rows, 1, cellHeight);
+    }
+    chafa_canvas_config_set_cell_geometry(chafa_->config, cellWidth, cellHeight);
     chafa_canvas_config_set_canvas_mode(chafa_->config, CanvasMode(choice_.colours));
     switch (choice_.kind) {
         case PictureKind::Sixel: chafa_canvas_config_set_pixel_mode(chafa_->config, CHAFA_PIXEL_MODE_SIXELS); break;
@@ -178,19 +186,21 @@ TerminalPicture::Cell TerminalPicture::CellAt(int x, int y) const {
     return cell;
 }
 
-std::string TerminalPicture::ColourSequence(const Cell& cell) const {
-    char text[64];
-    const std::uint32_t f = cell.foreground;
-    const std::uint32_t b = cell.background;
+// The sequence that sets one colour: `background` false for the foreground.
+std::string TerminalPicture::ColourSequence(std::uint32_t colour, bool background) const {
+    char text[32];
+    const unsigned layer = background ? 48 : 38;
     switch (choice_.colours) {
         case BlockColours::TrueColour:
-            std::snprintf(text, sizeof text, "\x1b[38;2;%u;%u;%u;48;2;%u;%u;%um", (f >> 16) & 0xFF, (f >> 8) & 0xFF,
-                          f & 0xFF, (b >> 16) & 0xFF, (b >> 8) & 0xFF, b & 0xFF);
+            std::snprintf(text, sizeof text, "\x1b[%u;2;%u;%u;%um", layer, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF,
+                          colour & 0xFF);
             break;
-        case BlockColours::Colours256: std::snprintf(text, sizeof text, "\x1b[38;5;%u;48;5;%um", f, b); break;
-        case BlockColours::Colours16:
-            std::snprintf(text, sizeof text, "\x1b[%u;%um", f < 8 ? 30 + f : 90 + (f & 7), b < 8 ? 40 + b : 100 + (b & 7));
+        case BlockColours::Colours256: std::snprintf(text, sizeof text, "\x1b[%u;5;%um", layer, colour); break;
+        case BlockColours::Colours16: {
+            const unsigned base = background ? (colour < 8 ? 40 : 100) : (colour < 8 ? 30 : 90);
+            std::snprintf(text, sizeof text, "\x1b[%um", base + (colour & 7));
             break;
+        }
     }
     return text;
 }
@@ -201,7 +211,8 @@ std::string TerminalPicture::BlockFrame() {
     bool cursorKnown = false;
     int cursorX = 0;
     int cursorY = 0;
-    std::optional<Cell> colours;
+    std::optional<std::uint32_t> foreground;
+    std::optional<std::uint32_t> background;
     for (int y = 0; y < p.rows; ++y) {
         for (int x = 0; x < p.columns; ++x) {
             const Cell cell = CellAt(x, y);
@@ -211,9 +222,15 @@ std::string TerminalPicture::BlockFrame() {
             // The terminal moves on by itself after a character, except past
             // the right margin.
             if (!cursorKnown || cursorX != x || cursorY != y) AppendCursorTo(out, p.left + x, p.top + y);
-            if (!colours || colours->foreground != cell.foreground || colours->background != cell.background) {
-                out += ColourSequence(cell);
-                colours = cell;
+            // A blank shows only its background, a full block only its
+            // foreground: the other colour stays as it was.
+            if (cell.symbol != kFullBlock && (!background || *background != cell.background)) {
+                out += ColourSequence(cell.background, true);
+                background = cell.background;
+            }
+            if (cell.symbol != U' ' && (!foreground || *foreground != cell.foreground)) {
+                out += ColourSequence(cell.foreground, false);
+                foreground = cell.foreground;
             }
             gchar utf8[8];
             out.append(utf8, static_cast<std::size_t>(g_unichar_to_utf8(cell.symbol, utf8)));

@@ -87,7 +87,7 @@ private:
     std::string BlockFrame();
     std::string ImageFrame();
     Cell CellAt(int x, int y) const;
-    std::string ColourSequence(const Cell& cell) const;
+    std::string ColourSequence(std::uint32_t colour, bool background) const;
 
     PictureChoice choice_;
     std::unique_ptr<Chafa> chafa_;

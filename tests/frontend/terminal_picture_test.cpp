@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -88,15 +89,11 @@ TEST(TerminalPictureBlocks, IndexedColoursAndCentring) {
 
     TerminalPicture colours16({PictureKind::Blocks, BlockColours::Colours16});
     const std::string out16 = colours16.Frame(Bands(), kWidth, kHeight, CellArea{80, 25, 0, 0});
-    // Foreground 30..37 or 90..97, background 40..47 or 100..107, in several colours.
+    // Backgrounds 40..47 or 100..107, in several colours.
     std::size_t sixteen = 0;
     for (const std::string& s : Sequences(out16, 'm')) {
-        int f = 0;
-        int b = 0;
-        if (std::sscanf(s.c_str(), "%d;%d", &f, &b) == 2 && ((f >= 30 && f <= 37) || (f >= 90 && f <= 97)) &&
-            ((b >= 40 && b <= 47) || (b >= 100 && b <= 107))) {
-            ++sixteen;
-        }
+        const int b = std::atoi(s.c_str());
+        if (s.find(';') == std::string::npos && ((b >= 40 && b <= 47) || (b >= 100 && b <= 107))) ++sixteen;
     }
     EXPECT_GE(sixteen, 3u) << out16.substr(0, 200);
 }
