@@ -39,7 +39,8 @@ test-asan: build-asan
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
-# A short bounded run of the movie player's fuzz target over its seeds.
+# Short bounded runs of the movie player's and the terminal input's fuzz
+# targets over their seeds.
 FUZZ := $(BUILD)/fuzz
 test-fuzz:
 	mkdir -p $(FUZZ)/fli_player
@@ -48,6 +49,11 @@ test-fuzz:
 	  -lz -lpthread -o $(FUZZ)/fli_player_fuzz
 	cp fuzz/corpus/fli_player/* $(FUZZ)/fli_player/
 	$(FUZZ)/fli_player_fuzz -max_total_time=20 -max_len=70000 -rss_limit_mb=1024 $(FUZZ)/fli_player
+	mkdir -p $(FUZZ)/terminal_input
+	clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -Isrc fuzz/terminal_input_fuzz.cpp \
+	  src/frontend/terminal_keys.cpp src/frontend/pc_keys.cpp src/frontend/cp437.cpp -o $(FUZZ)/terminal_input_fuzz
+	cp fuzz/corpus/terminal_input/* $(FUZZ)/terminal_input/
+	$(FUZZ)/terminal_input_fuzz -max_total_time=10 -max_len=3000 -rss_limit_mb=1024 $(FUZZ)/terminal_input
 
 test: deps
 	$(MAKE) test-plain
