@@ -64,10 +64,16 @@ void UseUtf8Locale() {
 }
 
 // The cursor's look: 0 hidden, 1 normal (an underline), 2 a block.
+constexpr int kCursorHidden = 0;
+constexpr int kCursorBlock = 2;
+// DECSCUSR shapes: steady block, steady underline.
+constexpr int kShapeBlock = 2;
+constexpr int kShapeUnderline = 4;
+
 int CursorVisibility(const TextScreen& screen) {
     const CursorLines lines = CursorLinesOf(screen);
-    if (!lines.visible) return 0;
-    return lines.last - lines.first >= kGlyphHeight / 2 ? 2 : 1;
+    if (!lines.visible) return kCursorHidden;
+    return lines.last - lines.first >= kGlyphHeight / 2 ? kCursorBlock : 1;
 }
 
 }  // namespace
@@ -148,6 +154,7 @@ bool TerminalFrontend::Start(PictureKind pictures, std::string& error) {
         colours_.colours = 0;
     }
     colours_.blink = !Capability("blink").empty();
+    cursorShape_ = Capability("Ss");
     RegisterKeySequences();
     picture_ = std::make_unique<TerminalPicture>(ChoosePicture(pictures, environ, colours_.colours));
     EnableMouse();
@@ -188,7 +195,7 @@ void TerminalFrontend::EnableMouse() {
 std::string TerminalFrontend::ResetSequence() const {
     std::string reset = picture_->Remove();
     if (mouseReports_) reset += kMouseReportsOff;
-    for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) reset += Capability(name);
+    for (const char* name : {"sgr0", "cnorm", "Se", "rmkx", "rmcup"}) reset += Capability(name);
     return reset;
 }
 
@@ -197,6 +204,7 @@ void TerminalFrontend::Shutdown() {
     started_ = false;
     if (shown_ == Shown::Picture && picture_) WriteDirect(picture_->Remove());
     if (mouseReports_) WriteDirect(kMotionReportsOff);
+    if (!cursorShape_.empty()) WriteDirect(Capability("Se"));
     mousemask(0, nullptr);
     endwin();
     terminal_guard::Disarm();
@@ -431,12 +439,17 @@ void TerminalFrontend::PresentText() {
     if (cursor != 0) {
         wmove(stdscr, std::clamp(screen.cursorRow, 1, kTextRows) - 1, std::clamp(screen.cursorColumn, 1, kTextColumns) - 1);
     }
-    if (cursor != shownCursor_) {
-        curs_set(cursor);
-        shownCursor_ = cursor;
-    }
+    const bool cursorChanged = cursor != shownCursor_;
+    // Where the terminal can set the cursor's shape, an underline or a
+    // block; elsewhere curses' normal or very visible cursor.
+    if (cursorChanged) curs_set(cursorShape_.empty() || cursor == kCursorHidden ? cursor : 1);
+    shownCursor_ = cursor;
     wnoutrefresh(stdscr);
     doupdate();
+    if (cursorChanged && cursor != kCursorHidden && !cursorShape_.empty()) {
+        const char* shape = tiparm(cursorShape_.c_str(), cursor == kCursorBlock ? kShapeBlock : kShapeUnderline);
+        if (shape != nullptr) WriteDirect(shape);
+    }
 }
 
 void TerminalFrontend::PresentPicture() {

@@ -107,6 +107,7 @@ private:
     std::uint64_t lastPictureMs_ = 0;
     int pollsThisFrame_ = 0;
     bool mouseReports_ = false;
+    std::string cursorShape_;  // the terminal's "Ss" (set cursor shape), if it has one
     bool started_ = false;
     bool quit_ = false;
     bool closed_ = false;
