@@ -157,8 +157,9 @@ bool TerminalFrontend::Start(PictureKind pictures, std::string& error) {
     cursorShape_ = Capability("Ss");
     RegisterKeySequences();
     picture_ = std::make_unique<TerminalPicture>(ChoosePicture(pictures, environ, colours_.colours));
-    EnableMouse();
+    // Known to the handlers before the terminal is switched any further.
     terminal_guard::SetResetSequence(ResetSequence());
+    EnableMouse();
     return true;
 }
 
@@ -193,8 +194,8 @@ void TerminalFrontend::EnableMouse() {
 
 // What curses would send at its end, for the ways out that curses never sees.
 std::string TerminalFrontend::ResetSequence() const {
-    std::string reset = picture_->Remove();
-    if (mouseReports_) reset += kMouseReportsOff;
+    // Mouse reports off whether or not they were on: a terminal ignores it.
+    std::string reset = picture_->Remove() + kMouseReportsOff;
     for (const char* name : {"sgr0", "cnorm", "Se", "rmkx", "rmcup"}) reset += Capability(name);
     return reset;
 }

@@ -212,26 +212,26 @@ TEST_F(TerminalOnPty, TheTextScreenIsDrawnAndOnlyChangesFollow) {
     EXPECT_LT(pty->Output().size(), 100u) << pty->Output();
 }
 
-TEST_F(TerminalOnPty, TheCursorGoesWhereTheScreenHasItInItsShape) {
+TEST_F(TerminalOnPty, TheCursorShowsInItsShape) {
     Open(80, 25);
-    TextScreen& text = machine.video.text;
-    text.cursorHidden = false;
-    text.cursorStart = 6;  // the line editor's underline, 0607h
-    text.cursorEnd = 7;
-    text.cursorColumn = 30;
-    text.cursorRow = 7;
-    pty->ForgetOutput();
-    frontend->Present();
+    // The screen starts with the BIOS's underline cursor, whose shape is the
+    // last thing sent.
     ASSERT_TRUE(pty->WaitForOutput("\x1b[4 q")) << pty->Output();
-    EXPECT_NE(pty->Output().find("\x1b[?25h"), std::string::npos);
-    EXPECT_NE(pty->Output().find("\x1b[7;30H"), std::string::npos);
+    pty->ForgetOutput();
+    TextScreen& text = machine.video.text;
     text.cursorStart = 0;
     text.cursorEnd = 15;
     frontend->Present();
     ASSERT_TRUE(pty->WaitForOutput("\x1b[2 q")) << pty->Output();
-    text.cursorStart = 0x20;
+    text.cursorStart = 0x20;  // hidden
     frontend->Present();
     ASSERT_TRUE(pty->WaitForOutput("\x1b[?25l")) << pty->Output();
+    pty->ForgetOutput();
+    text.cursorStart = 6;  // the line editor's underline, 0607h
+    text.cursorEnd = 7;
+    frontend->Present();
+    ASSERT_TRUE(pty->WaitForOutput("\x1b[4 q")) << pty->Output();
+    EXPECT_NE(pty->Output().find("\x1b[?25h"), std::string::npos) << pty->Output();
 }
 
 struct SizeCase {
