@@ -260,8 +260,8 @@ void TerminalFrontend::HandleMouse() {
     for (auto event = events.rbegin(); event != events.rend(); ++event) {
         MoveMouseToCell(event->x, event->y);
         for (const auto& button : buttons) {
-            if ((event->bstate & button.pressed) != 0) SetButton(button.bit, true);
-            if ((event->bstate & button.released) != 0) SetButton(button.bit, false);
+            if ((event->bstate & button.pressed) != 0) ChangeButton(button.bit, true);
+            if ((event->bstate & button.released) != 0) ChangeButton(button.bit, false);
         }
     }
 }
@@ -279,6 +279,37 @@ void TerminalFrontend::MoveMouseToCell(int column, int row) {
     const int x = ((column - at.left) * 2 + 1) * machine_.video.mode.width / (2 * at.columns);
     const int y = ((row - at.top) * 2 + 1) * machine_.video.mode.height / (2 * at.rows);
     SetMouseState(machine_, x, y, mouse.buttons);
+}
+
+// A terminal often sends a quick click's press and release at once, before
+// the program has read the mouse: a release of a press no mouse read has
+// seen waits until one whole status read (buttons, x and y) has seen it.
+void TerminalFrontend::ChangeButton(std::uint8_t button, bool down) {
+    if (down) {
+        unseenPresses_ |= button;
+        releaseLater_ = static_cast<std::uint8_t>(releaseLater_ & ~button);
+        SetButton(button, true);
+    } else if ((unseenPresses_ & button) != 0) {
+        releaseLater_ |= button;
+    } else {
+        SetButton(button, false);
+    }
+}
+
+void TerminalFrontend::SettleButtons(PollSource source) {
+    if (source != PollSource::Mouse) return;
+    if (releaseAfterRead_ != 0 && --readsBeforeRelease_ <= 0) {
+        SetButton(releaseAfterRead_, false);
+        releaseAfterRead_ = 0;
+    }
+    // This poll's read sees the presses so far; the releases they owe wait
+    // for the rest of the status.
+    unseenPresses_ = 0;
+    if (releaseLater_ != 0) {
+        releaseAfterRead_ |= releaseLater_;
+        releaseLater_ = 0;
+        readsBeforeRelease_ = kReadsPerStatus;
+    }
 }
 
 void TerminalFrontend::SetButton(std::uint8_t button, bool down) {
@@ -305,6 +336,7 @@ void TerminalFrontend::Quit() {
 void TerminalFrontend::Poll(const PollInfo& info) {
     if (!started_) return;
     ReadInput(0);
+    SettleButtons(info.source);
     ++pollsThisFrame_;
     const std::uint64_t now = NowMs();
     const std::uint64_t dueAt = lastPresentMs_ + kFrameMs;
