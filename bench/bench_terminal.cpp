@@ -101,7 +101,7 @@ int Run(int argc, char** argv) {
     FrontendOptions options;
     options.terminalPictures = ParsePictureKind(kind).value_or(PictureKind::Blocks);
     std::string error;
-    auto frontend = TerminalFrontend::Open(machine, options, TerminalStreams{pty.slave(), pty.slave(), {}}, error);
+    auto frontend = TerminalFrontend::Open(machine, options, TerminalStreams{pty.slave(), pty.slave()}, error);
     if (!frontend) {
         std::fprintf(stderr, "bench_terminal: %s\n", error.c_str());
         return 1;

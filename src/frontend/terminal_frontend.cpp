@@ -48,8 +48,8 @@ bool InGraphics(const Machine& machine) { return machine.video.mode.kind == Disp
 
 // A terminfo string, or empty when the terminal has none.
 std::string Capability(const char* name) {
-    char* value = tigetstr(const_cast<char*>(name));
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
     return value;
 }
 
@@ -108,11 +108,8 @@ bool TerminalFrontend::Start(PictureKind pictures, std::string& error) {
         error = "standard input and output are not a terminal";
         return false;
     }
-    std::string term = streams_.term;
-    if (term.empty()) {
-        const char* variable = std::getenv("TERM");
-        term = variable != nullptr ? variable : "";
-    }
+    const char* variable = std::getenv("TERM");
+    const std::string term = variable != nullptr ? variable : "";
     if (term.empty()) {
         error = "TERM is not set, so the terminal is unknown";
         return false;

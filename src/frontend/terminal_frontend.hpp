@@ -20,10 +20,10 @@
 
 namespace vessantor {
 
+// The terminal's file descriptors; its type is $TERM.
 struct TerminalStreams {
     int input = 0;
     int output = 1;
-    std::string term;  // the terminal type; empty: $TERM
 };
 
 class TerminalFrontend : public Frontend {

@@ -3,6 +3,7 @@
 // size, and that the terminal comes back as it was whichever way the
 // program ends. Every wait has a deadline.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -122,7 +123,7 @@ protected:
         pty = std::make_unique<Pty>(columns, rows);
         InitInputServices(machine);
         std::string error;
-        frontend = TerminalFrontend::Open(machine, FrontendOptions{}, TerminalStreams{pty->slave(), pty->slave(), {}}, error);
+        frontend = TerminalFrontend::Open(machine, FrontendOptions{}, TerminalStreams{pty->slave(), pty->slave()}, error);
         ASSERT_TRUE(frontend) << error;
         machine.input.host = frontend.get();
     }
@@ -293,7 +294,7 @@ TEST(TerminalGuardChild, Run) {
     const std::string name = which;
     Machine machine;
     std::string error;
-    auto frontend = TerminalFrontend::Open(machine, FrontendOptions{}, TerminalStreams{fd, fd, {}}, error);
+    auto frontend = TerminalFrontend::Open(machine, FrontendOptions{}, TerminalStreams{fd, fd}, error);
     if (!frontend) ::_exit(90);
     machine.input.host = frontend.get();
     if (name == "crash") ::raise(SIGSEGV);
@@ -363,6 +364,8 @@ TEST(TerminalGuard, TheTerminalComesBackWhicheverWayTheProgramEnds) {
             ::setenv(kGuardCase, c.name, 1);
             ::setenv(kGuardFd, fd.c_str(), 1);
             ::setenv("TERM", "xterm-256color", 1);
+            // The crash is meant: its report would only look like a failure.
+            if (std::string(c.name) == "crash") ::dup2(::open("/dev/null", O_WRONLY), STDERR_FILENO);
             ::execl(self.c_str(), self.c_str(), "--gtest_filter=TerminalGuardChild.Run", static_cast<char*>(nullptr));
             ::_exit(92);
         }
