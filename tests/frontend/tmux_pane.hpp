@@ -50,7 +50,7 @@ public:
     // A session of columns x rows whose pane runs an interactive shell with
     // the prompt "$ " and TERM as given, in `directory`.
     TmuxPane(const std::string& tag, int columns, int rows, const std::string& term, const std::string& directory)
-        : socket_("vessantor-" + std::to_string(::getpid()) + "-" + tag) {
+        : socket_("vessantor-" + std::to_string(::getpid()) + "-" + tag + "-" + std::to_string(NextNumber())) {
         Tmux("-f /dev/null start-server \\; set-option -g default-terminal " + Quoted(term) +
              " \\; new-session -d -s main -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " -c " +
              Quoted(directory) + " " + Quoted("env PS1='$ ' LANG=C.UTF-8 sh"));
@@ -116,6 +116,12 @@ public:
     PaneLines last;
 
 private:
+    // A server of its own for every pane: a server still going down must
+    // not take the next one's commands.
+    static int NextNumber() {
+        static int number = 0;
+        return ++number;
+    }
     std::string Tmux(const std::string& arguments) { return CommandOutput("tmux -u -L " + socket_ + " " + arguments + " 2>&1"); }
 
     std::string socket_;
