@@ -35,6 +35,7 @@ constexpr const char* kMouseReportsOff = "\x1b[?1003l\x1b[?1002l\x1b[?1006l\x1b[
 // Key codes for the sequences registered here lie above those of curses.
 constexpr int kFirstOwnKeyCode = 0x4000;
 constexpr std::uint8_t kPointerAttributeXor = 0x77;
+constexpr int kDriverUnitsPerCell = 8;
 // Curses keeps a small queue of mouse events; more never arrive at once.
 constexpr std::size_t kMouseEventsPerReport = 16;
 
@@ -257,8 +258,10 @@ void TerminalFrontend::HandleMouse() {
     for (auto event = events.rbegin(); event != events.rend(); ++event) {
         MoveMouseToCell(event->x, event->y);
         for (const auto& button : buttons) {
-            if ((event->bstate & button.pressed) != 0) ChangeButton(button.bit, true);
-            if ((event->bstate & button.released) != 0) ChangeButton(button.bit, false);
+            // The driver keeps a quick click's press for the program's next
+            // read, even when its release came in the same report.
+            if ((event->bstate & button.pressed) != 0) ChangeMouseButtons(machine_, button.bit, true);
+            if ((event->bstate & button.released) != 0) ChangeMouseButtons(machine_, button.bit, false);
         }
     }
 }
@@ -266,53 +269,16 @@ void TerminalFrontend::HandleMouse() {
 // The driver counts 8 units a text cell; in graphics modes the cell's
 // middle in the picture's own pixels.
 void TerminalFrontend::MoveMouseToCell(int column, int row) {
-    const MouseState& mouse = machine_.input.mouse;
     if (!InGraphics(machine_)) {
-        SetMouseToCell(machine_, column + 1, row + 1, mouse.buttons);
+        MoveMousePointer(machine_, column * kDriverUnitsPerCell + kDriverUnitsPerCell / 2,
+                         row * kDriverUnitsPerCell + kDriverUnitsPerCell / 2);
         return;
     }
     const PicturePlacement& at = picture_->placement();
     if (at.columns <= 0 || at.rows <= 0) return;
     const int x = ((column - at.left) * 2 + 1) * machine_.video.mode.width / (2 * at.columns);
     const int y = ((row - at.top) * 2 + 1) * machine_.video.mode.height / (2 * at.rows);
-    SetMouseState(machine_, x, y, mouse.buttons);
-}
-
-// A terminal often sends a quick click's press and release at once, before
-// the program has read the mouse: a release of a press no mouse read has
-// seen waits until one whole status read (buttons, x and y) has seen it.
-void TerminalFrontend::ChangeButton(std::uint8_t button, bool down) {
-    if (down) {
-        unseenPresses_ |= button;
-        releaseLater_ = static_cast<std::uint8_t>(releaseLater_ & ~button);
-        SetButton(button, true);
-    } else if ((unseenPresses_ & button) != 0) {
-        releaseLater_ |= button;
-    } else {
-        SetButton(button, false);
-    }
-}
-
-void TerminalFrontend::SettleButtons(PollSource source) {
-    if (source != PollSource::Mouse) return;
-    if (releaseAfterRead_ != 0 && --readsBeforeRelease_ <= 0) {
-        SetButton(releaseAfterRead_, false);
-        releaseAfterRead_ = 0;
-    }
-    // This poll's read sees the presses so far; the releases they owe wait
-    // for the rest of the status.
-    unseenPresses_ = 0;
-    if (releaseLater_ != 0) {
-        releaseAfterRead_ |= releaseLater_;
-        releaseLater_ = 0;
-        readsBeforeRelease_ = kReadsPerStatus;
-    }
-}
-
-void TerminalFrontend::SetButton(std::uint8_t button, bool down) {
-    MouseState& mouse = machine_.input.mouse;
-    const auto buttons = static_cast<std::uint8_t>(down ? mouse.buttons | button : mouse.buttons & ~button);
-    SetMouseState(machine_, mouse.x, mouse.y, buttons);
+    MoveMousePointer(machine_, x, y);
 }
 
 void TerminalFrontend::TakeRequests() {
@@ -333,7 +299,6 @@ void TerminalFrontend::Quit() {
 void TerminalFrontend::Poll(const PollInfo& info) {
     if (!started_) return;
     ReadInput(0);
-    SettleButtons(info.source);
     ++pollsThisFrame_;
     const std::uint64_t now = NowMs();
     const std::uint64_t dueAt = lastPresentMs_ + kFrameMs;

@@ -70,9 +70,6 @@ private:
     void ReadInput(int waitMs);
     void HandleMouse();
     void MoveMouseToCell(int column, int row);
-    void ChangeButton(std::uint8_t button, bool down);
-    void SettleButtons(PollSource source);
-    void SetButton(std::uint8_t button, bool down);
     void TakeRequests();
     void Quit();
 
@@ -109,11 +106,6 @@ private:
     std::uint64_t lastPictureMs_ = 0;
     int pollsThisFrame_ = 0;
     bool mouseReports_ = false;
-    std::uint8_t unseenPresses_ = 0;
-    std::uint8_t releaseLater_ = 0;
-    std::uint8_t releaseAfterRead_ = 0;
-    int readsBeforeRelease_ = 0;
-    static constexpr int kReadsPerStatus = 3;
     std::string cursorShape_;  // the terminal's "Ss" (set cursor shape), if it has one
     bool started_ = false;
     bool quit_ = false;
