@@ -271,6 +271,12 @@ TEST_F(TerminalOnPty, AGraphicsModeIsShownInBlocksAndTheTextComesBack) {
     // The default palette's red (AA0000) and blue (0000AA) as true colour.
     ASSERT_TRUE(pty->WaitForOutput("48;2;170;0;0"));
     ASSERT_TRUE(pty->WaitForOutput("48;2;0;0;170"));
+    // The mouse in the picture's own pixels: the cell at column 41, row 13
+    // (1-based) covers x 160..163, y 96..103 of the 320 x 200 picture.
+    MouseSetRange(machine, 0, 0, 319, 199);
+    pty->Type("\x1b[<35;41;13M");
+    ASSERT_TRUE(PollUntil([&] { return MouseX(machine) == 162 && MouseY(machine) == 100; }))
+        << MouseX(machine) << ", " << MouseY(machine);
     BiosSetMode(machine, 0x03);
     machine.video.text.Char(5, 5) = 'T';
     pty->ForgetOutput();
