@@ -27,10 +27,14 @@ constexpr std::uint8_t kRightColour = 1;  // blue
 // half red and its right half blue, until a key comes; then the text screen
 // again until the next key.
 TEST(TerminalPictureDemo, Halves) {
-    if (std::getenv(kDemoVariable) == nullptr) GTEST_SKIP() << "runs only inside the tmux picture test";
+    const char* kind = std::getenv(kDemoVariable);
+    if (kind == nullptr) GTEST_SKIP() << "runs only inside the tmux picture test";
     Machine machine;
+    FrontendOptions options;
+    // The variable may name the kind of picture, to look at it by hand.
+    options.terminalPictures = ParsePictureKind(kind).value_or(PictureKind::Auto);
     std::string error;
-    auto frontend = TerminalFrontend::Open(machine, FrontendOptions{}, TerminalStreams{}, error);
+    auto frontend = TerminalFrontend::Open(machine, options, TerminalStreams{}, error);
     ASSERT_TRUE(frontend) << error;
     machine.input.host = frontend.get();
     BiosSetMode(machine, 0x13);
