@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 #include "frontend/tmux_pane.hpp"
@@ -43,13 +44,15 @@ protected:
         if (!test::HaveTmux()) GTEST_SKIP() << "tmux is not installed";
     }
 
-    // The text screen a headless run shows once the key script is spent.
-    PaneLines DumpAfter(const std::string& script) {
+    // The text screen a headless run shows once the key script is spent
+    // (and the graphics screen as a PNG, when `frame` is given).
+    PaneLines DumpAfter(const std::string& script, const std::string& frame = "") {
         const fs::path keys = dir.path() / "dump-keys.txt";
         const fs::path dump = dir.path() / "dump.txt";
         { std::ofstream(keys) << script << "\n"; }
         const std::string command = "cd '" + dir.path().string() + "' && timeout 60 '" + kProgram +
-                                    "' --headless --keys dump-keys.txt --screen-dump dump.txt >/dev/null 2>&1";
+                                    "' --headless --keys dump-keys.txt --screen-dump dump.txt" +
+                                    (frame.empty() ? "" : " --frame-dump " + frame) + " >/dev/null 2>&1";
         EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 3) << "the script runs out with the screen as it is";
         std::istringstream lines(ReadText(dump));
         PaneLines screen;
@@ -126,6 +129,142 @@ TEST_F(TerminalProgram, MenusKeysAndClicksShowWhatTheScreenDumpShows) {
         pane.Keys("Escape");
         ExpectTerminalGivenBack(pane);
     }
+}
+
+// One cell of a pane read with its colours: the character and the colour
+// that shows (the background behind a blank, the foreground of a full block).
+struct PaneCell {
+    std::string character;
+    std::string colour;
+};
+
+// Follows the colour sequences of one line of `capture-pane -e`.
+std::vector<PaneCell> CellsOf(const std::string& line) {
+    std::vector<PaneCell> cells;
+    std::string foreground = "default";
+    std::string background = "default";
+    for (std::size_t at = 0; at < line.size();) {
+        if (line.compare(at, 2, "\x1b[") == 0) {
+            const std::size_t end = line.find('m', at);
+            if (end == std::string::npos) break;
+            const std::string sequence = line.substr(at + 2, end - at - 2);
+            // tmux writes one colour a sequence: 38;... or 48;... or 39 / 49.
+            if (sequence.rfind("38;", 0) == 0) foreground = sequence.substr(3);
+            if (sequence.rfind("48;", 0) == 0) background = sequence.substr(3);
+            if (sequence == "39" || sequence == "0") foreground = "default";
+            if (sequence == "49" || sequence == "0") background = "default";
+            at = end + 1;
+            continue;
+        }
+        std::size_t length = 1;
+        const auto lead = static_cast<unsigned char>(line[at]);
+        if (lead >= 0xF0) length = 4;
+        else if (lead >= 0xE0) length = 3;
+        else if (lead >= 0xC0) length = 2;
+        const std::string character = line.substr(at, length);
+        cells.push_back({character, character == "\xe2\x96\x88" ? foreground : background});
+        at += length;
+    }
+    return cells;
+}
+
+// The picture of a PNG as red, green, blue bytes, read by Pillow.
+std::string RgbOf(const fs::path& png) {
+    const fs::path raw = png.string() + ".rgb";
+    const std::string command = "/usr/bin/python3 -c \"from PIL import Image; open('" + raw.string() +
+                                "', 'wb').write(Image.open('" + png.string() + "').convert('RGB').tobytes())\"";
+    if (std::system(command.c_str()) != 0) return {};
+    return ReadText(raw);
+}
+
+// The colour of a cell of the 320 x 200 picture shown on 80 x 25 cells (4 x 8
+// pixels each), as tmux writes true colour ("2;R;G;B"); empty where the
+// cell's pixels are not all alike.
+std::string UniformColour(const std::string& rgb, int column, int row) {
+    std::string colour;
+    for (int y = row * 8; y < row * 8 + 8; ++y) {
+        for (int x = column * 4; x < column * 4 + 4; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x)) * 3;
+            const std::string here = "2;" + std::to_string(static_cast<unsigned char>(rgb[at])) + ";" +
+                                     std::to_string(static_cast<unsigned char>(rgb[at + 1])) + ";" +
+                                     std::to_string(static_cast<unsigned char>(rgb[at + 2]));
+            if (!colour.empty() && here != colour) return {};
+            colour = here;
+        }
+    }
+    return colour;
+}
+
+// The first 25 lines, trailing blanks aside, with the calculation time blanked.
+PaneLines WithoutTime(const PaneLines& lines) {
+    PaneLines out;
+    for (std::size_t i = 0; i < lines.size() && i < 25; ++i) {
+        std::string line = test::RightTrimmed(lines[i]);
+        const std::size_t at = line.find("Calculation Time : ");
+        if (at != std::string::npos) line.erase(at);
+        out.push_back(line);
+    }
+    return out;
+}
+
+// Draw Fractal with the dialog as it stands but the Normal style.
+const char* kDialogFields = "Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter ";
+
+TEST_F(TerminalProgram, DrawFractalShowsThePictureWhereItIsAndTheZoomBox) {
+    const std::string draw = std::string("f d ") + kDialogFields + "Del \"N\" Enter n n Enter";
+    const fs::path frame = dir.path() / "frame.png";
+    DumpAfter(draw, frame.string());
+    const std::string picture = RgbOf(frame);
+    ASSERT_EQ(picture.size(), 320u * 200u * 3u) << "the program's own picture of the drawing";
+    // The menu screen with the box's corners; the headless run pulls a menu
+    // down and up again to reach the bar, where its script runs out.
+    const PaneLines zoomed = DumpAfter(draw + " wait 1000000 z Esc f Esc");
+
+    TmuxPane pane("picture", 80, 25, "tmux-256color", dir.path().string());
+    pane.Run(ProgramLine("--terminal").insert(0, "export COLORTERM=truecolor; "));
+    ASSERT_TRUE(pane.WaitForText("Fractales")) << pane.LastText();
+    // As a user types: the PC's buffer takes 15 keys at a time.
+    pane.Keys("f d");
+    ASSERT_TRUE(pane.WaitForText("[ Input Values ]")) << pane.LastText();
+    pane.Keys(kDialogFields);
+    ASSERT_TRUE(pane.WaitForText("Draw (N)ormal, (S)phere or (F)ast Style ?")) << pane.LastText();
+    pane.Keys("DC N Enter n n");
+    ASSERT_TRUE(pane.WaitForText("Draw Fractal now ? (Y/N)")) << pane.LastText();
+    pane.Keys("Enter");
+
+    // Every cell where the picture is of one colour shows that colour.
+    std::size_t uniform = 0;
+    std::size_t matching = 0;
+    std::set<std::string> colours;
+    ASSERT_TRUE(pane.WaitFor(
+        [&](const PaneLines& lines) {
+            uniform = matching = 0;
+            colours.clear();
+            for (int row = 0; row < 25 && row < static_cast<int>(lines.size()); ++row) {
+                const std::vector<PaneCell> cells = CellsOf(lines[static_cast<std::size_t>(row)]);
+                for (int column = 0; column < 80 && column < static_cast<int>(cells.size()); ++column) {
+                    const std::string expected = UniformColour(picture, column, row);
+                    if (expected.empty()) continue;
+                    ++uniform;
+                    if (cells[static_cast<std::size_t>(column)].colour == expected) ++matching;
+                    colours.insert(expected);
+                }
+            }
+            return uniform > 200 && matching * 10 >= uniform * 9 && colours.size() >= 4;
+        },
+        true))
+        << matching << " of " << uniform << " cells in " << colours.size() << " colours\n" << pane.LastText();
+
+    // The zoom box's outline changes the picture's edges.
+    const PaneLines shown = pane.Lines(true);
+    pane.Keys("z");
+    ASSERT_TRUE(pane.WaitFor([&shown](const PaneLines& lines) { return lines != shown; }, true)) << pane.LastText();
+    pane.Keys("Escape");
+    // The box's corners are the new values; the calculation time is the clock's.
+    ASSERT_TRUE(pane.WaitFor([&zoomed](const PaneLines& lines) { return WithoutTime(lines) == WithoutTime(zoomed); }))
+        << pane.LastText();
+    pane.Keys("Escape");
+    ExpectTerminalGivenBack(pane);
 }
 
 TEST_F(TerminalProgram, ASmallPaneAsksForRoomAndCtrlCEndsInOrder) {
