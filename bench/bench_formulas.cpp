@@ -5,8 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/engine.hpp"
+#include "engine/formulas_mandel_julia.hpp"
+#include "engine/two_pixel_kernel.hpp"
 
 namespace vessantor {
 namespace {
@@ -44,12 +47,13 @@ const BenchPoint kPoints[] = {
     {18, "LAMBDAFUNCTION", true, 0.0L, 0.0L, -2.85L, 1.05L},
 };
 
-void BM_Formula(benchmark::State& state, BenchPoint point, bool inside) {
+void BM_Formula(benchmark::State& state, BenchPoint point, bool inside, bool cycles) {
     FractalEngine engine;
     engine.LoadTypeDefaults(point.type);
     engine.params.maxIteration = kLimit;
     engine.SetWindow(0, 0, 319, 199);
     engine.context.hasCoprocessor = point.coprocessor;
+    engine.context.shortcuts.cycles = cycles;
     engine.PrepareDraw();
     RenderContext& ctx = engine.context;
     const Real80 x = inside ? point.insideX : point.outsideX;
@@ -64,10 +68,70 @@ void BM_Formula(benchmark::State& state, BenchPoint point, bool inside) {
 }
 
 const bool kRegistered = [] {
-    for (const BenchPoint& p : kPoints) {
-        benchmark::RegisterBenchmark((std::string(p.name) + "/inside").c_str(), BM_Formula, p, true);
-        benchmark::RegisterBenchmark((std::string(p.name) + "/outside").c_str(), BM_Formula, p, false);
+    for (const BenchPoint& p : kPoints)
+        for (const bool inside : {true, false})
+            for (const bool cycles : {false, true})
+                benchmark::RegisterBenchmark((std::string(p.name) + (inside ? "/inside" : "/outside") +
+                                              (cycles ? "/cycles:on" : "/cycles:off"))
+                                                 .c_str(),
+                                             BM_Formula, p, inside, cycles);
+    return true;
+}();
+
+// The benchmark view's points, x by repeated addition as the Normal pass
+// takes them, y by multiplication (each row stands alone here).
+struct SeahorseRows {
+    static constexpr int kWidth = 1280, kHeight = 1024, kRowStep = 16;
+    const Real80 xmin = -0.7436530295371510L, xmax = -0.7436347445371510L;
+    const Real80 ymin = 0.1318185902053300L, ymax = 0.1318332182053300L;
+    std::vector<Real80> x;
+    std::vector<Real80> y;
+    RenderContext ctx;
+
+    explicit SeahorseRows(bool cycles) {
+        const Real80 stepX = (xmax - xmin) / (kWidth - 1), stepY = (ymax - ymin) / (kHeight - 1);
+        for (Real80 v = xmin; x.size() < kWidth - 1; v = v + stepX) x.push_back(v);
+        for (int row = 0; row < kHeight - 1; row += kRowStep) y.push_back(ymax - static_cast<Real80>(row) * stepY);
+        ctx.iterationLimit = 10000;
+        ctx.bailoutValue = 4;
+        ctx.shortcuts.cycles = cycles;
     }
+};
+
+struct IterationSum {
+    std::uint64_t iterations = 0;
+    static void Take(void* data, std::size_t, std::uint16_t, RenderContext& ctx) {
+        static_cast<IterationSum*>(data)->iterations += ctx.iterationCount;
+    }
+};
+
+void BM_SeahorseRows(benchmark::State& state, bool twoPixel, bool cycles) {
+    SeahorseRows rows(cycles);
+    IterationSum sum;
+    for (auto _ : state) {
+        sum.iterations = 0;
+        for (const Real80 y : rows.y) {
+            if (twoPixel) {
+                MandelbrotRow(rows.ctx, rows.x.data(), rows.x.size(), y, IterationSum::Take, &sum);
+                continue;
+            }
+            for (const Real80 x : rows.x) {
+                benchmark::DoNotOptimize(MandelbrotCoprocessor(rows.ctx, x, y));
+                sum.iterations += rows.ctx.iterationCount;
+            }
+        }
+    }
+    state.counters["iterations"] = static_cast<double>(sum.iterations);
+}
+
+const bool kRowsRegistered = [] {
+    for (const bool twoPixel : {false, true})
+        for (const bool cycles : {false, true})
+            benchmark::RegisterBenchmark((std::string("BM_SeahorseRows/") + (twoPixel ? "two-pixel" : "one-pixel") +
+                                          (cycles ? "/cycles:on" : "/cycles:off"))
+                                             .c_str(),
+                                         BM_SeahorseRows, twoPixel, cycles)
+                ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/complex_ops.hpp"
+#include "engine/coprocessor_loops.hpp"
 #include "engine/formulas_support.hpp"
 
 namespace vessantor {
@@ -54,19 +55,9 @@ std::uint16_t PowerIteration(RenderContext& ctx, Complex z, Complex added, std::
 }  // namespace
 
 std::uint16_t MandelbrotCoprocessor(RenderContext& ctx, Real80 x, Real80 y) {
-    const Real80 bailout = ctx.bailoutValue;
-    const std::uint32_t limit = ctx.iterationLimit;
-    Real80 re = 0.0L, im = 0.0L, re2 = 0.0L, im2 = 0.0L;
-    std::uint32_t k = 0;
-    do {
-        im = 2.0L * re * im + y;
-        re = (re2 - im2) + x;
-        re2 = re * re;
-        im2 = im * im;
-        ++k;
-    } while (re2 + im2 < bailout && k < limit);
-    Finish(ctx, Complex{re, im}, k);
-    return SaturatedResult(k);
+    QuadraticOrbit orbit(ctx.shortcuts.cycles);
+    RunMandelbrot(MandelbrotLoopAt(ctx, x, y), orbit);
+    return FinishMandelbrot(ctx, orbit);
 }
 
 std::uint16_t MandelbrotGeneric(RenderContext& ctx, Real80 x, Real80 y) {
@@ -75,26 +66,9 @@ std::uint16_t MandelbrotGeneric(RenderContext& ctx, Real80 x, Real80 y) {
 }
 
 std::uint16_t JuliaCoprocessor(RenderContext& ctx, Real80 x, Real80 y) {
-    const Real80 bailout = ctx.bailoutValue;
-    const Real80 pRe = ctx.specials[0];
-    const Real80 pIm = ctx.specials[1];
-    const std::uint32_t limit = ctx.iterationLimit;
-    Real80 re = x, im = y, re2 = x * x, im2 = y * y;
-    std::uint32_t k = 0;
-    bool escaped = false;
-    do {
-        im = 2.0L * re * im + pIm;
-        re = (re2 - im2) + pRe;
-        re2 = re * re;
-        im2 = im * im;
-        ++k;
-        if (re2 + im2 > bailout) {
-            escaped = true;
-            break;
-        }
-    } while (k < limit);
-    Finish(ctx, Complex{re2, im2}, k);
-    return SaturatedResult(escaped ? k : limit + 1);
+    QuadraticOrbit orbit = JuliaStart(ctx, x, y);
+    RunJulia(JuliaLoopOf(ctx), orbit);
+    return FinishJulia(ctx, orbit);
 }
 
 std::uint16_t JuliaGeneric(RenderContext& ctx, Real80 x, Real80 y) {

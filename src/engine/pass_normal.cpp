@@ -4,6 +4,7 @@
 
 #include "engine/colouring.hpp"
 #include "engine/pass_support.hpp"
+#include "engine/two_pixel_kernel.hpp"
 
 namespace vessantor {
 
@@ -39,6 +40,18 @@ struct NormalPlan {
     const RowColumns& ColumnsOf(std::int64_t row) const { return row == resumeRow ? resumeColumns : columns; }
 };
 
+struct RowSink {
+    const NormalPlan& plan;
+    std::uint8_t* first;
+    int size;
+
+    static void Take(void* data, std::size_t index, std::uint16_t result, RenderContext& ctx) {
+        const RowSink& sink = *static_cast<const RowSink*>(data);
+        sink.plan.pixels->Store(sink.first + index * static_cast<std::size_t>(sink.size),
+                                MapColor(sink.plan.params, ctx, result));
+    }
+};
+
 // One on-screen run per row: the row's columns are a single interval.
 void ComputeRow(const NormalPlan& plan, std::int64_t item, RenderContext& ctx, ItemBuffer& out) {
     const std::int64_t rowIndex = plan.rows.lo + item;
@@ -49,6 +62,11 @@ void ComputeRow(const NormalPlan& plan, std::int64_t item, RenderContext& ctx, I
     const int size = pixels.PixelBytes();
     std::uint8_t* at = out.AddRun(ToInt32(plan.originY + rowIndex), ToInt32(plan.originX + row.columns.lo),
                                   static_cast<std::int32_t>(row.x.size()), size);
+    if (const RowFormulaFn rowFormula = RowFormulaOf(ctx)) {
+        RowSink sink{plan, at, size};
+        rowFormula(ctx, row.x.data(), row.x.size(), y, RowSink::Take, &sink);
+        return;
+    }
     const FormulaFn formula = ctx.formula;
     for (const Real80 x : row.x) {
         ctx.pointX = x;

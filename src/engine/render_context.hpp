@@ -18,6 +18,15 @@ using FormulaFn = std::uint16_t (*)(RenderContext& ctx, Real80 x, Real80 y);
 
 using Matrix3 = std::array<std::array<Real80, 3>, 3>;  // row-major
 
+// Ways to the same bits in less time: exact cycle detection in the formulas'
+// loops, and the two-pixel kernel of the coprocessor MANDELBROT and JULIA in
+// the Normal pass. Always on for users; tests and benchmarks turn them off to
+// compare pictures and times with the plain loops.
+struct Shortcuts {
+    bool cycles = true;
+    bool twoPixel = true;
+};
+
 struct RenderContext {
     FormulaFn formula = nullptr;
     FormulaFn innerFormula = nullptr;
@@ -35,6 +44,7 @@ struct RenderContext {
     Matrix3 rotX{};
     Matrix3 rotY{};
     bool hasCoprocessor = true;
+    Shortcuts shortcuts;
     std::uint8_t lastKey = 0;
 };
 

@@ -1,0 +1,100 @@
+#include "engine/coprocessor_loops.hpp"
+
+#include <algorithm>
+
+#include "engine/formulas_support.hpp"
+
+namespace vessantor {
+
+namespace {
+
+std::uint32_t CountLimit(const RenderContext& ctx) { return std::max<std::uint32_t>(ctx.iterationLimit, 1); }
+
+}  // namespace
+
+QuadraticLoop MandelbrotLoopAt(const RenderContext& ctx, Real80 x, Real80 y) {
+    return {x, y, ctx.bailoutValue, CountLimit(ctx)};
+}
+
+QuadraticLoop JuliaLoopOf(const RenderContext& ctx) {
+    return {ctx.specials[0], ctx.specials[1], ctx.bailoutValue, CountLimit(ctx)};
+}
+
+QuadraticOrbit JuliaStart(const RenderContext& ctx, Real80 x, Real80 y) {
+    QuadraticOrbit orbit(ctx.shortcuts.cycles);
+    orbit.re = x;
+    orbit.im = y;
+    return orbit;
+}
+
+// The escape test comes before the count test and the cycle watch, as in
+// the plain loop: an iterate that escapes at the limit still escapes.
+void RunMandelbrotFrom(const QuadraticLoop& loop, QuadraticOrbit& orbit, QuadraticProducts next) {
+    const Real80 x = loop.addRe, y = loop.addIm, bailout = loop.bailout;
+    Real80 t = next.t, d = next.d, re, im;
+    std::uint32_t k = orbit.k;
+    for (;;) {
+        im = t + y;
+        re = d + x;
+        const Real80 re2 = re * re, im2 = im * im;
+        ++k;
+        if (!(re2 + im2 < bailout)) {
+            orbit.escaped = true;
+            break;
+        }
+        if (k >= loop.countLimit) break;
+        if (orbit.watch.Due(k, re)) k = orbit.watch.Look(k, {re, im}, loop.countLimit);
+        t = 2.0L * re * im;
+        d = re2 - im2;
+    }
+    orbit.re = re;
+    orbit.im = im;
+    orbit.k = k;
+}
+
+void RunJuliaFrom(const QuadraticLoop& loop, QuadraticOrbit& orbit, QuadraticProducts next) {
+    const Real80 pRe = loop.addRe, pIm = loop.addIm, bailout = loop.bailout;
+    Real80 t = next.t, d = next.d, re, im;
+    std::uint32_t k = orbit.k;
+    for (;;) {
+        im = t + pIm;
+        re = d + pRe;
+        const Real80 re2 = re * re, im2 = im * im;
+        ++k;
+        if (re2 + im2 > bailout) {
+            orbit.escaped = true;
+            break;
+        }
+        if (k >= loop.countLimit) break;
+        if (orbit.watch.Due(k, re)) k = orbit.watch.Look(k, {re, im}, loop.countLimit);
+        t = 2.0L * re * im;
+        d = re2 - im2;
+    }
+    orbit.re = re;
+    orbit.im = im;
+    orbit.k = k;
+}
+
+QuadraticProducts ProductsOf(Real80 re, Real80 im) { return {2.0L * re * im, re * re - im * im}; }
+
+void RunMandelbrot(const QuadraticLoop& loop, QuadraticOrbit& orbit) {
+    RunMandelbrotFrom(loop, orbit, ProductsOf(orbit.re, orbit.im));
+}
+
+void RunJulia(const QuadraticLoop& loop, QuadraticOrbit& orbit) {
+    RunJuliaFrom(loop, orbit, ProductsOf(orbit.re, orbit.im));
+}
+
+// The result is the iterations done, escaped or not.
+std::uint16_t FinishMandelbrot(RenderContext& ctx, const QuadraticOrbit& orbit) {
+    Finish(ctx, Complex{orbit.re, orbit.im}, orbit.k);
+    return SaturatedResult(orbit.k);
+}
+
+// N + 1 for a point that never escaped; lastZ holds the squares of the parts.
+std::uint16_t FinishJulia(RenderContext& ctx, const QuadraticOrbit& orbit) {
+    Finish(ctx, Complex{orbit.re * orbit.re, orbit.im * orbit.im}, orbit.k);
+    return SaturatedResult(orbit.escaped ? orbit.k : std::uint32_t{ctx.iterationLimit} + 1);
+}
+
+}  // namespace vessantor

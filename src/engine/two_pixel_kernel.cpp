@@ -1,0 +1,327 @@
+#include "engine/two_pixel_kernel.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/coprocessor_loops.hpp"
+#include "engine/formulas_mandel_julia.hpp"
+
+namespace vessantor {
+
+namespace {
+
+// The two lanes in memory between kernel calls; the offsets are written into
+// the assembly below. A lane at rest is held as the products its next step
+// adds to; a lane that came back holds its iterate.
+struct KernelLane {
+    Real80 re;   // 0: the iterate of a lane that came back
+    Real80 im;   // 16
+    Real80 t;    // 32: 2 * re * im of a lane at rest
+    Real80 d;    // 48: re^2 - im^2
+    Real80 add;  // 64: added to the real part: the pixel's x, or re(p)
+};
+
+struct KernelPair {
+    std::array<KernelLane, 2> lane;  // 0, 80
+    Real80 imAdd;                    // 160: added to the imaginary part: the row's y, or im(p)
+    double bailout;                  // 176
+    double scratch;                  // 184: the real part rounded to a double, for the repeat test
+};
+
+// Byte offsets in KernelPair, as the assembly spells them.
+#define VS_RE0 "0"
+#define VS_IM0 "16"
+#define VS_T0 "32"
+#define VS_D0 "48"
+#define VS_ADD0 "64"
+#define VS_RE1 "80"
+#define VS_IM1 "96"
+#define VS_T1 "112"
+#define VS_D1 "128"
+#define VS_ADD1 "144"
+#define VS_IMADD "160"
+#define VS_BAILOUT "176"
+#define VS_SCRATCH "184"
+static_assert(sizeof(Real80) == 16 && sizeof(KernelLane) == 80);
+static_assert(offsetof(KernelLane, re) == 0 && offsetof(KernelLane, im) == 16 && offsetof(KernelLane, t) == 32 &&
+              offsetof(KernelLane, d) == 48 && offsetof(KernelLane, add) == 64);
+static_assert(offsetof(KernelPair, lane) == 0 && offsetof(KernelPair, imAdd) == 160 &&
+              offsetof(KernelPair, bailout) == 176 && offsetof(KernelPair, scratch) == 184);
+
+// Why the kernel came back: for lane l it returns 3 * l plus one of these.
+enum KernelExit : int {
+    kEscaped = 0,     // the escape test ended the loop
+    kCountEvent = 1,  // the count reached the lane's event: the limit or a snapshot
+    kMayRepeat = 2,   // the real part, rounded to a double, is the saved one's
+};
+
+// The saved real part as the kernel compares it: rounded to a double, as
+// the kernel rounds the iterate's. Equal states round alike, so a state that
+// repeats is never missed; a mere match of the doubles is only looked at
+// closely. Before the first snapshot: a signalling NaN, which no store of a
+// coprocessor value produces (a NaN is stored quiet).
+constexpr std::uint64_t kNoSavedState = 0x7FF0000000000001u;
+
+std::uint64_t RepeatKey(const CycleWatch<2>& watch) {
+    if (!watch.HasSnapshot()) return kNoSavedState;
+    const double rounded = static_cast<double>(watch.SavedFirst());
+    std::uint64_t bits;
+    std::memcpy(&bits, &rounded, sizeof bits);
+    return bits;
+}
+
+// The x87 stack at rest holds t0 d0 t1 d1 imAdd B (st(0) to st(5)); a lane
+// step pushes at most two values above them, so nothing spills.
+//
+// One step of the lane whose t and d sit at positions T and D (TP, DP: one
+// further down, with a value pushed on top). K, E and S name the lane's
+// count, event count and repeat key operands. The operations are those of the
+// one-pixel loop (RunMandelbrotFrom), on the same operands:
+//   re := d + add; im := t + imAdd         d and t slots now hold re and im
+//   re2 := re * re; im2 := im * im; escape test on im2 + re2
+//   d := re2 - im2                         im2 taken again: the same bits
+//   t := (re + re) * im
+// Every exit leaves re2 on top and the lane's iterate in its slots.
+#define VS_LANE_STEP(T, D, TP, DP, ADD, K, E, S, ESCAPE, LANE) \
+    "fldt " ADD "(%[p])\n\t"                                    \
+    "faddp %%st, %%st(" #DP ")\n\t"                             \
+    "fld %%st(4)\n\t"                                           \
+    "faddp %%st, %%st(" #TP ")\n\t"                             \
+    "fld %%st(" #D ")\n\t"                                      \
+    "fstl " VS_SCRATCH "(%[p])\n\t"                             \
+    "fmul %%st(0), %%st\n\t"                                    \
+    "fld %%st(" #TP ")\n\t"                                     \
+    "fmul %%st(0), %%st\n\t"                                    \
+    "fadd %%st(1), %%st\n\t"                                    \
+    "add $1, %[" #K "]\n\t"                                     \
+    "fcomip %%st(7), %%st\n\t"                                  \
+    ESCAPE(LANE)                                                \
+    "cmp %[" #E "], %[" #K "]\n\t"                              \
+    "je .Lcount" #LANE "_%=\n\t"                                \
+    "cmp %[" #S "], " VS_SCRATCH "(%[p])\n\t"                   \
+    "je .Lrepeat" #LANE "_%=\n\t"                               \
+    "fld %%st(" #TP ")\n\t"                                     \
+    "fmul %%st(0), %%st\n\t"                                    \
+    "fsubr %%st(1), %%st\n\t"                                   \
+    "fstp %%st(1)\n\t"                                          \
+    "fxch %%st(" #DP ")\n\t"                                    \
+    "fadd %%st(0), %%st\n\t"                                    \
+    "fmul %%st(" #TP "), %%st\n\t"                              \
+    "fstp %%st(" #TP ")\n\t"
+
+// The comparison of s = im2 + re2 (popped) with B: MANDELBROT goes on while
+// s < B (a NaN ends it), JULIA escapes when s > B (a NaN goes on).
+#define VS_MANDELBROT_ESCAPE(LANE) "jae .Lescape" #LANE "_%=\n\tje .Lescape" #LANE "_%=\n\t"
+#define VS_JULIA_ESCAPE(LANE) "ja .Lescape" #LANE "_%=\n\t"
+
+// A lane that comes back leaves its iterate in memory, the other lane its
+// products; the x87 stack is empty again when the statement ends.
+#define VS_KERNEL(ESCAPE)                                           \
+    "fldl " VS_BAILOUT "(%[p])\n\t"                                 \
+    "fldt " VS_IMADD "(%[p])\n\t"                                   \
+    "fldt " VS_D1 "(%[p])\n\t"                                      \
+    "fldt " VS_T1 "(%[p])\n\t"                                      \
+    "fldt " VS_D0 "(%[p])\n\t"                                      \
+    "fldt " VS_T0 "(%[p])\n\t"                                      \
+    ".p2align 4\n"                                                  \
+    ".Lloop_%=:\n\t"                                                \
+    VS_LANE_STEP(0, 1, 1, 2, VS_ADD0, k0, e0, s0, ESCAPE, 0)        \
+    VS_LANE_STEP(2, 3, 3, 4, VS_ADD1, k1, e1, s1, ESCAPE, 1)        \
+    "jmp .Lloop_%=\n"                                               \
+    ".Lescape0_%=:\n\tmov $0, %[code]\n\tjmp .Lout0_%=\n"           \
+    ".Lcount0_%=:\n\tmov $1, %[code]\n\tjmp .Lout0_%=\n"            \
+    ".Lrepeat0_%=:\n\tmov $2, %[code]\n"                            \
+    ".Lout0_%=:\n\t"                                                \
+    "fstp %%st(0)\n\t"                                              \
+    "fstpt " VS_IM0 "(%[p])\n\t"                                    \
+    "fstpt " VS_RE0 "(%[p])\n\t"                                    \
+    "fstpt " VS_T1 "(%[p])\n\t"                                     \
+    "fstpt " VS_D1 "(%[p])\n\t"                                     \
+    "jmp .Lout_%=\n"                                                \
+    ".Lescape1_%=:\n\tmov $3, %[code]\n\tjmp .Lout1_%=\n"           \
+    ".Lcount1_%=:\n\tmov $4, %[code]\n\tjmp .Lout1_%=\n"            \
+    ".Lrepeat1_%=:\n\tmov $5, %[code]\n"                            \
+    ".Lout1_%=:\n\t"                                                \
+    "fstp %%st(0)\n\t"                                              \
+    "fstpt " VS_T0 "(%[p])\n\t"                                     \
+    "fstpt " VS_D0 "(%[p])\n\t"                                     \
+    "fstpt " VS_IM1 "(%[p])\n\t"                                    \
+    "fstpt " VS_RE1 "(%[p])\n"                                      \
+    ".Lout_%=:\n\t"                                                 \
+    "fstp %%st(0)\n\t"                                              \
+    "fstp %%st(0)\n\t"
+
+// Runs both lanes until one of them needs the caller; k holds the lanes'
+// counts, e the counts at which each must come back, s their repeat keys.
+[[gnu::noinline]] int MandelbrotKernel(KernelPair& pair, std::uint32_t (&k)[2], const std::uint32_t (&e)[2],
+                                       const std::uint64_t (&s)[2]) {
+    int code;
+    asm volatile(VS_KERNEL(VS_MANDELBROT_ESCAPE)
+                 : [code] "=&r"(code), [k0] "+r"(k[0]), [k1] "+r"(k[1])
+                 : [p] "r"(&pair), [e0] "r"(e[0]), [e1] "r"(e[1]), [s0] "r"(s[0]), [s1] "r"(s[1])
+                 : "cc", "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+    return code;
+}
+
+[[gnu::noinline]] int JuliaKernel(KernelPair& pair, std::uint32_t (&k)[2], const std::uint32_t (&e)[2],
+                                  const std::uint64_t (&s)[2]) {
+    int code;
+    asm volatile(VS_KERNEL(VS_JULIA_ESCAPE)
+                 : [code] "=&r"(code), [k0] "+r"(k[0]), [k1] "+r"(k[1])
+                 : [p] "r"(&pair), [e0] "r"(e[0]), [e1] "r"(e[1]), [s0] "r"(s[0]), [s1] "r"(s[1])
+                 : "cc", "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+    return code;
+}
+
+#undef VS_KERNEL
+#undef VS_JULIA_ESCAPE
+#undef VS_MANDELBROT_ESCAPE
+#undef VS_LANE_STEP
+
+bool FitsDouble(Real80 v) { return SameBits(static_cast<Real80>(static_cast<double>(v)), v); }
+
+// One lane's pixel: where its result goes and the loop state the kernel does
+// not keep (the cycle watch).
+struct LaneJob {
+    std::size_t index = 0;
+    QuadraticOrbit orbit{true};
+    bool active = false;
+};
+
+// The pair of lanes over one run of points, for MANDELBROT (kJulia false)
+// or JULIA.
+template <bool kJulia>
+class PairRun {
+public:
+    PairRun(RenderContext& ctx, const Real80* x, std::size_t count, Real80 y, PointSink sink, void* data)
+        : ctx_(ctx), x_(x), count_(count), y_(y), sink_(sink), data_(data),
+          loop_(kJulia ? JuliaLoopOf(ctx) : MandelbrotLoopAt(ctx, 0, y)) {
+        pair_.imAdd = loop_.addIm;
+        pair_.bailout = static_cast<double>(loop_.bailout);
+    }
+
+    void Run() {
+        // The kernel compares with the bailout as a double.
+        if (!FitsDouble(loop_.bailout)) {
+            for (std::size_t i = 0; i < count_; ++i) {
+                const std::uint16_t r = kJulia ? JuliaCoprocessor(ctx_, x_[i], y_) : MandelbrotCoprocessor(ctx_, x_[i], y_);
+                sink_(data_, i, r, ctx_);
+            }
+            return;
+        }
+        Start(0);
+        Start(1);
+        while (jobs_[0].active && jobs_[1].active) {
+            const int code = kJulia ? JuliaKernel(pair_, k_, e_, s_) : MandelbrotKernel(pair_, k_, e_, s_);
+            Handle(code / 3, static_cast<KernelExit>(code % 3));
+        }
+        for (int l = 0; l < 2; ++l)
+            if (jobs_[l].active) FinishAlone(l);
+    }
+
+private:
+    void Start(int l) {
+        LaneJob& job = jobs_[l];
+        job.active = next_ < count_;
+        if (!job.active) return;
+        job.index = next_;
+        const Real80 x = x_[next_++];
+        job.orbit = kJulia ? JuliaStart(ctx_, x, y_) : QuadraticOrbit(ctx_.shortcuts.cycles);
+        KernelLane& lane = pair_.lane[l];
+        lane.add = kJulia ? loop_.addRe : x;
+        SetProducts(l);
+        k_[l] = 0;
+        Sync(l);
+    }
+
+    void SetProducts(int l) {
+        const QuadraticProducts next = ProductsOf(jobs_[l].orbit.re, jobs_[l].orbit.im);
+        pair_.lane[l].t = next.t;
+        pair_.lane[l].d = next.d;
+    }
+
+    // The kernel's own copy of what the cycle watch wants to see.
+    void Sync(int l) {
+        const CycleWatch<2>& watch = jobs_[l].orbit.watch;
+        e_[l] = std::min(loop_.countLimit, watch.NextSnapshot());
+        s_[l] = RepeatKey(watch);
+    }
+
+    void TakeState(int l) {
+        QuadraticOrbit& orbit = jobs_[l].orbit;
+        orbit.re = pair_.lane[l].re;
+        orbit.im = pair_.lane[l].im;
+        orbit.k = k_[l];
+    }
+
+    void Handle(int l, KernelExit why) {
+        TakeState(l);
+        QuadraticOrbit& orbit = jobs_[l].orbit;
+        if (why == kEscaped) orbit.escaped = true;
+        if (why == kEscaped || orbit.k >= loop_.countLimit) {
+            Finish(l);
+            Start(l);
+            return;
+        }
+        k_[l] = orbit.watch.Look(orbit.k, {orbit.re, orbit.im}, loop_.countLimit);
+        SetProducts(l);
+        Sync(l);
+    }
+
+    // The partner lane has no points left: the one-pixel loop takes over
+    // from the products the lane rests with.
+    void FinishAlone(int l) {
+        const KernelLane& lane = pair_.lane[l];
+        QuadraticOrbit& orbit = jobs_[l].orbit;
+        orbit.k = k_[l];
+        QuadraticLoop loop = loop_;
+        if (kJulia)
+            RunJuliaFrom(loop, orbit, {lane.t, lane.d});
+        else {
+            loop.addRe = lane.add;
+            RunMandelbrotFrom(loop, orbit, {lane.t, lane.d});
+        }
+        Finish(l);
+    }
+
+    void Finish(int l) {
+        const QuadraticOrbit& orbit = jobs_[l].orbit;
+        const std::uint16_t result = kJulia ? FinishJulia(ctx_, orbit) : FinishMandelbrot(ctx_, orbit);
+        sink_(data_, jobs_[l].index, result, ctx_);
+    }
+
+    RenderContext& ctx_;
+    const Real80* x_;
+    std::size_t count_;
+    Real80 y_;
+    PointSink sink_;
+    void* data_;
+    QuadraticLoop loop_;
+    KernelPair pair_{};
+    std::array<LaneJob, 2> jobs_{};
+    std::uint32_t k_[2] = {0, 0};
+    std::uint32_t e_[2] = {0, 0};
+    std::uint64_t s_[2] = {kNoSavedState, kNoSavedState};
+    std::size_t next_ = 0;
+};
+
+}  // namespace
+
+void MandelbrotRow(RenderContext& ctx, const Real80* x, std::size_t count, Real80 y, PointSink sink, void* data) {
+    PairRun<false>(ctx, x, count, y, sink, data).Run();
+}
+
+void JuliaRow(RenderContext& ctx, const Real80* x, std::size_t count, Real80 y, PointSink sink, void* data) {
+    PairRun<true>(ctx, x, count, y, sink, data).Run();
+}
+
+RowFormulaFn RowFormulaOf(const RenderContext& ctx) {
+    if (!ctx.shortcuts.twoPixel) return nullptr;
+    if (ctx.formula == MandelbrotCoprocessor) return MandelbrotRow;
+    if (ctx.formula == JuliaCoprocessor) return JuliaRow;
+    return nullptr;
+}
+
+}  // namespace vessantor
