@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/complex_ops.hpp"
+#include "engine/cycle_watch.hpp"
 #include "engine/formulas_support.hpp"
 
 namespace vessantor {
@@ -61,15 +62,17 @@ std::uint16_t CapturedRoot(const RenderContext& ctx, Complex z) {
 // The shared loop of MANDELFUNCTION and LAMBDAFUNCTION: z := factor * sin z.
 std::uint16_t SineIteration(RenderContext& ctx, Complex c, Complex factor) {
     const std::uint32_t limit = ctx.iterationLimit;
+    CycleWatch<2> watch(ctx.shortcuts.cycles);
     Complex z = c;
     std::uint32_t k = 0;
-    do {
+    for (;;) {
         ++k;
         Complex sine;
         CSin(z, sine);
         CMul(factor, sine, z);
-        if (k >= limit) break;
-    } while (SquaredModulus(z) <= ctx.bailoutValue);
+        if (k >= limit || !(SquaredModulus(z) <= ctx.bailoutValue)) break;
+        if (watch.Due(k, z.re)) k = watch.Look(k, {z.re, z.im}, limit);
+    }
     Finish(ctx, z, k);
     return SaturatedResult(k);
 }
@@ -83,9 +86,10 @@ std::uint16_t QuotientIteration(RenderContext& ctx, Complex c, bool timesC) {
     const std::uint32_t limit = ctx.iterationLimit;
     Complex cSquared;
     CSqr(c, cSquared);
+    CycleWatch<2> watch(ctx.shortcuts.cycles);
     Complex z = c;
     std::uint32_t k = 0;
-    do {
+    for (;;) {
         if (DenominatorIsZero(z)) {
             const bool origin = cSquared.re == 0.0L && cSquared.im == 0.0L;
             const std::uint32_t result = origin ? limit : k + 1;
@@ -98,8 +102,9 @@ std::uint16_t QuotientIteration(RenderContext& ctx, Complex c, bool timesC) {
         if (timesC) CMul(t, c, t);
         CSqr(t, z);
         ++k;
-        if (k >= limit) break;
-    } while (SquaredModulus(z) <= ctx.bailoutValue);
+        if (k >= limit || !(SquaredModulus(z) <= ctx.bailoutValue)) break;
+        if (watch.Due(k, z.re)) k = watch.Look(k, {z.re, z.im}, limit);
+    }
     Finish(ctx, z, k);
     return SaturatedResult(k);
 }
@@ -108,7 +113,8 @@ std::uint16_t QuotientIteration(RenderContext& ctx, Complex c, bool timesC) {
 
 std::uint16_t Skat(RenderContext& ctx, Real80 x, Real80 y) {
     const std::uint32_t limit = ctx.iterationLimit;
-    Real80 a = 0.0L, b = 0.0L, a2 = 0.0L, b2 = 0.0L;
+    CycleWatch<2> watch(ctx.shortcuts.cycles);
+    Real80 a = 0.0L, b = 0.0L, a2 = 0.0L, b2 = 0.0L;  // the squares follow from a and b
     std::uint32_t k = 0;
     for (;;) {
         const Real80 u = (1.0L - b2) * a + x;
@@ -119,6 +125,7 @@ std::uint16_t Skat(RenderContext& ctx, Real80 x, Real80 y) {
         b = v;
         ++k;
         if (k >= limit || a2 + b2 > ctx.bailoutValue) break;
+        if (watch.Due(k, a)) k = watch.Look(k, {a, b}, limit);
     }
     Finish(ctx, Complex{a2, b2}, k);
     return SaturatedResult(k);
@@ -126,9 +133,11 @@ std::uint16_t Skat(RenderContext& ctx, Real80 x, Real80 y) {
 
 std::uint16_t HalfChaos(RenderContext& ctx, Real80 x, Real80 y) {
     const std::uint32_t limit = ctx.iterationLimit;
+    CycleWatch<2> watch(ctx.shortcuts.cycles);
     Real80 p = 0.75L, q = 0.75L;
     std::uint32_t k = 0;
     while (k < limit && !(p + q >= ctx.bailoutValue)) {
+        if (watch.Due(k, p)) k = watch.Look(k, {p, q}, limit);
         ++k;
         const Real80 newP = q != 0.0L ? 1.0L / q - y : p;
         const Real80 newQ = p != 0.0L ? (q - 1.0L / p) - x : q;
@@ -141,6 +150,7 @@ std::uint16_t HalfChaos(RenderContext& ctx, Real80 x, Real80 y) {
 
 std::uint16_t Chaos(RenderContext& ctx, Real80 x, Real80 y) {
     const std::uint32_t limit = ctx.iterationLimit;
+    CycleWatch<2> watch(ctx.shortcuts.cycles);
     Real80 a = 0.1L, b = 0.1L;
     std::uint32_t k = 0;
     for (;;) {
@@ -150,6 +160,8 @@ std::uint16_t Chaos(RenderContext& ctx, Real80 x, Real80 y) {
         b = newB;
         ++k;
         if (k > limit || fabsl(a * b) > ctx.bailoutValue) break;
+        // The loop goes on while k <= N: it ends with iterate N + 1.
+        if (watch.Due(k, a)) k = watch.Look(k, {a, b}, limit + 1);
     }
     Finish(ctx, Complex{a, b}, k);
     return SaturatedResult(k);
@@ -160,10 +172,12 @@ std::uint16_t Chaos(RenderContext& ctx, Real80 x, Real80 y) {
 std::uint16_t Newton(RenderContext& ctx, Real80 x, Real80 y) {
     const NewtonStep step = MakeNewtonStep(ctx.specials[0]);
     const std::uint32_t limit = ctx.iterationLimit;
+    CycleWatch<4> watch(ctx.shortcuts.cycles);
     Complex z{x, y};
     Complex d{1.0L, 1.0L};
     std::uint32_t k = 0;
     while (k < limit && !WithinResidual(d, kNewtonResidual)) {
+        if (watch.Due(k, z.re)) k = watch.Look(k, {z.re, z.im, d.re, d.im}, limit);
         ++k;
         if (!TakeNewtonStep(step, z, d)) break;
     }
@@ -179,12 +193,14 @@ std::uint16_t NewtonBasis(RenderContext& ctx, Real80 x, Real80 y) {
     Complex d{1.0L, 1.0L};
     std::uint32_t k = 0;
     std::uint16_t root = 0;
+    CycleWatch<4> watch(ctx.shortcuts.cycles);
     for (;;) {
         ++k;
         if (!TakeNewtonStep(step, z, d)) break;
         root = CapturedRoot(ctx, z);
         if (root != 0) k = limit;
         if (k >= limit || WithinResidual(d, kNewtonBasisResidual)) break;
+        if (watch.Due(k, z.re)) k = watch.Look(k, {z.re, z.im, d.re, d.im}, limit);
     }
     Finish(ctx, z, k);
     return root;
@@ -210,17 +226,19 @@ void SetUpNewtonBasis(RenderContext& ctx) {
 
 std::uint16_t Spider(RenderContext& ctx, Real80 x, Real80 y) {
     const std::uint32_t limit = ctx.iterationLimit;
+    CycleWatch<4> watch(ctx.shortcuts.cycles);
     Complex z{x, y};
     Complex s{x, y};
     std::uint32_t k = 0;
-    do {
+    for (;;) {
         ++k;
         CSqr(z, z);
         CAdd(z, s, z);
         CDiv(s, ComplexTwo, s);
         CAdd(s, z, s);
-        if (k >= limit) break;
-    } while (SquaredModulus(z) <= ctx.bailoutValue);
+        if (k >= limit || !(SquaredModulus(z) <= ctx.bailoutValue)) break;
+        if (watch.Due(k, z.re)) k = watch.Look(k, {z.re, z.im, s.re, s.im}, limit);
+    }
     Finish(ctx, z, k);
     return SaturatedResult(k);
 }

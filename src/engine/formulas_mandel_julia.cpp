@@ -4,6 +4,7 @@
 
 #include "engine/complex_ops.hpp"
 #include "engine/coprocessor_loops.hpp"
+#include "engine/cycle_watch.hpp"
 #include "engine/formulas_support.hpp"
 
 namespace vessantor {
@@ -25,13 +26,15 @@ inline constexpr Real80 kPowerBailout = 4.0L;
 // The shared loop of the generic MANDELBROT and JULIA: z := z^2 + added.
 std::uint16_t QuadraticIteration(RenderContext& ctx, Complex z, Complex added) {
     const std::uint32_t limit = ctx.iterationLimit;
+    CycleWatch<2> watch(ctx.shortcuts.cycles);
     std::uint32_t k = 0;
-    do {
+    for (;;) {
         ++k;
         CSqr(z, z);
         CAdd(z, added, z);
-        if (k >= limit) break;
-    } while (SquaredModulus(z) <= ctx.bailoutValue);
+        if (k >= limit || !(SquaredModulus(z) <= ctx.bailoutValue)) break;
+        if (watch.Due(k, z.re)) k = watch.Look(k, {z.re, z.im}, limit);
+    }
     Finish(ctx, z, k);
     return SaturatedResult(k);
 }
@@ -40,14 +43,16 @@ std::uint16_t QuadraticIteration(RenderContext& ctx, Complex z, Complex added) {
 // the fixed bailout 4.
 std::uint16_t PowerIteration(RenderContext& ctx, Complex z, Complex added, std::int16_t n) {
     const std::uint32_t limit = ctx.iterationLimit;
+    CycleWatch<2> watch(ctx.shortcuts.cycles);
     std::uint32_t k = 0;
-    do {
+    for (;;) {
         ++k;
         Complex power;
         CPow(z, n, power);
         CAdd(added, power, z);
-        if (k >= limit) break;
-    } while (SquaredModulus(z) <= kPowerBailout);
+        if (k >= limit || !(SquaredModulus(z) <= kPowerBailout)) break;
+        if (watch.Due(k, z.re)) k = watch.Look(k, {z.re, z.im}, limit);
+    }
     Finish(ctx, z, k);
     return SaturatedResult(k);
 }
@@ -79,6 +84,7 @@ std::uint16_t MandelBio(RenderContext& ctx, Real80 x, Real80 y) {
     const Complex c{x, y};
     const std::int16_t n = RoundedExponent(ctx.specials[0]);
     const std::uint32_t limit = ctx.iterationLimit;
+    CycleWatch<2> watch(ctx.shortcuts.cycles);
     Complex z = c;
     std::uint32_t k = 0;
     for (;;) {
@@ -87,6 +93,7 @@ std::uint16_t MandelBio(RenderContext& ctx, Real80 x, Real80 y) {
         CPow(z, n, power);
         CAdd(c, power, z);
         if (k >= limit || BioEscaped(z, ctx.bailoutValue)) break;
+        if (watch.Due(k, z.re)) k = watch.Look(k, {z.re, z.im}, limit);
     }
     Finish(ctx, z, k);
     return BioResult(z, ctx.bailoutValue, k);
@@ -96,6 +103,7 @@ std::uint16_t JuliaBio(RenderContext& ctx, Real80 x, Real80 y) {
     const Complex p = JuliaConstant(ctx);
     const std::int16_t n = TruncatedExponent(ctx.specials[2]);
     const std::uint32_t limit = ctx.iterationLimit;
+    CycleWatch<2> watch(ctx.shortcuts.cycles);
     Complex z{x, y};
     std::uint32_t k = 0;
     for (;;) {
@@ -103,6 +111,7 @@ std::uint16_t JuliaBio(RenderContext& ctx, Real80 x, Real80 y) {
         CPow(z, n, z);
         CAdd(z, p, z);
         if (k >= limit || BioEscaped(z, ctx.bailoutValue)) break;
+        if (watch.Due(k, z.re)) k = watch.Look(k, {z.re, z.im}, limit);
     }
     Finish(ctx, z, k);
     return BioResult(z, ctx.bailoutValue, k);
