@@ -43,7 +43,7 @@ void RunMandelbrotFrom(const QuadraticLoop& loop, QuadraticOrbit& orbit, Quadrat
             break;
         }
         if (k >= loop.countLimit) break;
-        if (orbit.watch.Due(k, re)) k = orbit.watch.Look(k, {re, im}, loop.countLimit);
+        k = orbit.watch.Check(k, loop.countLimit, re, im);
         t = 2.0L * re * im;
         d = re2 - im2;
     }
@@ -66,7 +66,7 @@ void RunJuliaFrom(const QuadraticLoop& loop, QuadraticOrbit& orbit, QuadraticPro
             break;
         }
         if (k >= loop.countLimit) break;
-        if (orbit.watch.Due(k, re)) k = orbit.watch.Look(k, {re, im}, loop.countLimit);
+        k = orbit.watch.Check(k, loop.countLimit, re, im);
         t = 2.0L * re * im;
         d = re2 - im2;
     }

@@ -34,16 +34,32 @@ public:
 
     explicit CycleWatch(bool enabled) : next_(enabled ? kFirstSnapshot : kNever) {}
 
-    // The cheap test of every step: a snapshot is due, or the first part of
-    // the state equals (or is unordered with) the saved one. False for every
-    // step of a point whose state never repeats, bar the snapshots.
-    bool Due(std::uint32_t k, Real80 first) const { return k == next_ || !std::islessgreater(first, saved_[0]); }
+    // The cheap test of every step: a snapshot is due, or every part of the
+    // state equals (or is unordered with) the saved one. False for every step
+    // of a point whose state never repeats, bar the snapshots; a loop whose
+    // parts settle one by one would otherwise be looked at closely at every
+    // step once the first has settled.
+    template <typename... Parts>
+    bool Due(std::uint32_t k, Parts... parts) const {
+        static_assert(sizeof...(Parts) == Count);
+        if (k == next_) return true;
+        std::size_t i = 0;
+        return !(std::islessgreater(static_cast<Real80>(parts), saved_[i++]) || ...);
+    }
+
+    // Due and Look in one: the count after step k, whose state is `parts`.
+    // The state is only gathered for a closer look, so the hot loop keeps it
+    // in registers.
+    template <typename... Parts>
+    std::uint32_t Check(std::uint32_t k, std::uint32_t countLimit, Parts... parts) {
+        return Due(k, parts...) ? Look(k, State{parts...}, countLimit) : k;
+    }
 
     // The closer look at the state after step k, at the point of the loop
     // where it has decided to go on, which it does while k < countLimit.
     // Returns k, or, once the state repeats the saved one bit for bit, k moved
     // forward by whole periods, at most to countLimit - 1.
-    std::uint32_t Look(std::uint32_t k, const State& state, std::uint32_t countLimit) {
+    [[gnu::noinline]] std::uint32_t Look(std::uint32_t k, const State& state, std::uint32_t countLimit) {
         if (savedAt_ != 0 && Repeats(state)) {
             const std::uint32_t period = k - savedAt_;
             Stop();

@@ -71,7 +71,7 @@ std::uint16_t SineIteration(RenderContext& ctx, Complex c, Complex factor) {
         CSin(z, sine);
         CMul(factor, sine, z);
         if (k >= limit || !(SquaredModulus(z) <= ctx.bailoutValue)) break;
-        if (watch.Due(k, z.re)) k = watch.Look(k, {z.re, z.im}, limit);
+        k = watch.Check(k, limit, z.re, z.im);
     }
     Finish(ctx, z, k);
     return SaturatedResult(k);
@@ -103,7 +103,7 @@ std::uint16_t QuotientIteration(RenderContext& ctx, Complex c, bool timesC) {
         CSqr(t, z);
         ++k;
         if (k >= limit || !(SquaredModulus(z) <= ctx.bailoutValue)) break;
-        if (watch.Due(k, z.re)) k = watch.Look(k, {z.re, z.im}, limit);
+        k = watch.Check(k, limit, z.re, z.im);
     }
     Finish(ctx, z, k);
     return SaturatedResult(k);
@@ -125,7 +125,7 @@ std::uint16_t Skat(RenderContext& ctx, Real80 x, Real80 y) {
         b = v;
         ++k;
         if (k >= limit || a2 + b2 > ctx.bailoutValue) break;
-        if (watch.Due(k, a)) k = watch.Look(k, {a, b}, limit);
+        k = watch.Check(k, limit, a, b);
     }
     Finish(ctx, Complex{a2, b2}, k);
     return SaturatedResult(k);
@@ -137,7 +137,7 @@ std::uint16_t HalfChaos(RenderContext& ctx, Real80 x, Real80 y) {
     Real80 p = 0.75L, q = 0.75L;
     std::uint32_t k = 0;
     while (k < limit && !(p + q >= ctx.bailoutValue)) {
-        if (watch.Due(k, p)) k = watch.Look(k, {p, q}, limit);
+        k = watch.Check(k, limit, p, q);
         ++k;
         const Real80 newP = q != 0.0L ? 1.0L / q - y : p;
         const Real80 newQ = p != 0.0L ? (q - 1.0L / p) - x : q;
@@ -161,7 +161,7 @@ std::uint16_t Chaos(RenderContext& ctx, Real80 x, Real80 y) {
         ++k;
         if (k > limit || fabsl(a * b) > ctx.bailoutValue) break;
         // The loop goes on while k <= N: it ends with iterate N + 1.
-        if (watch.Due(k, a)) k = watch.Look(k, {a, b}, limit + 1);
+        k = watch.Check(k, limit + 1, a, b);
     }
     Finish(ctx, Complex{a, b}, k);
     return SaturatedResult(k);
@@ -177,7 +177,7 @@ std::uint16_t Newton(RenderContext& ctx, Real80 x, Real80 y) {
     Complex d{1.0L, 1.0L};
     std::uint32_t k = 0;
     while (k < limit && !WithinResidual(d, kNewtonResidual)) {
-        if (watch.Due(k, z.re)) k = watch.Look(k, {z.re, z.im, d.re, d.im}, limit);
+        k = watch.Check(k, limit, z.re, z.im, d.re, d.im);
         ++k;
         if (!TakeNewtonStep(step, z, d)) break;
     }
@@ -200,7 +200,7 @@ std::uint16_t NewtonBasis(RenderContext& ctx, Real80 x, Real80 y) {
         root = CapturedRoot(ctx, z);
         if (root != 0) k = limit;
         if (k >= limit || WithinResidual(d, kNewtonBasisResidual)) break;
-        if (watch.Due(k, z.re)) k = watch.Look(k, {z.re, z.im, d.re, d.im}, limit);
+        k = watch.Check(k, limit, z.re, z.im, d.re, d.im);
     }
     Finish(ctx, z, k);
     return root;
@@ -237,7 +237,7 @@ std::uint16_t Spider(RenderContext& ctx, Real80 x, Real80 y) {
         CDiv(s, ComplexTwo, s);
         CAdd(s, z, s);
         if (k >= limit || !(SquaredModulus(z) <= ctx.bailoutValue)) break;
-        if (watch.Due(k, z.re)) k = watch.Look(k, {z.re, z.im, s.re, s.im}, limit);
+        k = watch.Check(k, limit, z.re, z.im, s.re, s.im);
     }
     Finish(ctx, z, k);
     return SaturatedResult(k);

@@ -33,7 +33,7 @@ std::uint16_t QuadraticIteration(RenderContext& ctx, Complex z, Complex added) {
         CSqr(z, z);
         CAdd(z, added, z);
         if (k >= limit || !(SquaredModulus(z) <= ctx.bailoutValue)) break;
-        if (watch.Due(k, z.re)) k = watch.Look(k, {z.re, z.im}, limit);
+        k = watch.Check(k, limit, z.re, z.im);
     }
     Finish(ctx, z, k);
     return SaturatedResult(k);
@@ -51,7 +51,7 @@ std::uint16_t PowerIteration(RenderContext& ctx, Complex z, Complex added, std::
         CPow(z, n, power);
         CAdd(added, power, z);
         if (k >= limit || !(SquaredModulus(z) <= kPowerBailout)) break;
-        if (watch.Due(k, z.re)) k = watch.Look(k, {z.re, z.im}, limit);
+        k = watch.Check(k, limit, z.re, z.im);
     }
     Finish(ctx, z, k);
     return SaturatedResult(k);
@@ -93,7 +93,7 @@ std::uint16_t MandelBio(RenderContext& ctx, Real80 x, Real80 y) {
         CPow(z, n, power);
         CAdd(c, power, z);
         if (k >= limit || BioEscaped(z, ctx.bailoutValue)) break;
-        if (watch.Due(k, z.re)) k = watch.Look(k, {z.re, z.im}, limit);
+        k = watch.Check(k, limit, z.re, z.im);
     }
     Finish(ctx, z, k);
     return BioResult(z, ctx.bailoutValue, k);
@@ -111,7 +111,7 @@ std::uint16_t JuliaBio(RenderContext& ctx, Real80 x, Real80 y) {
         CPow(z, n, z);
         CAdd(z, p, z);
         if (k >= limit || BioEscaped(z, ctx.bailoutValue)) break;
-        if (watch.Due(k, z.re)) k = watch.Look(k, {z.re, z.im}, limit);
+        k = watch.Check(k, limit, z.re, z.im);
     }
     Finish(ctx, z, k);
     return BioResult(z, ctx.bailoutValue, k);

@@ -133,7 +133,7 @@ TEST(CycleWatch, JumpsByWholePeriodsOnlyForABitExactRepeat) {
         std::uint32_t k = 1, jumpedFrom = 0, jumpedTo = 0;
         for (; k < 600 && jumpedTo == 0; ++k) {
             const Real80 first = c.cycle.empty() ? 1.0L / k : c.cycle[k % c.cycle.size()];
-            if (!watch.Due(k, first)) continue;
+            if (!watch.Due(k, first, 1.0L)) continue;
             const std::uint32_t next = watch.Look(k, {first, 1.0L}, countLimit);
             if (next != k) jumpedFrom = k, jumpedTo = next;
         }
@@ -147,7 +147,7 @@ TEST(CycleWatch, JumpsByWholePeriodsOnlyForABitExactRepeat) {
         EXPECT_GT(jumpedTo + c.period, countLimit - 1) << c.what;
     }
     CycleWatch<2> off(false);
-    for (std::uint32_t k = 1; k < 300; ++k) EXPECT_FALSE(off.Due(k, 0.5L));
+    for (std::uint32_t k = 1; k < 300; ++k) EXPECT_FALSE(off.Due(k, 0.5L, 1.0L));
 }
 
 // The points of a row whose lanes finish at very different steps: inner
