@@ -11,7 +11,7 @@ BUILD    ?= build
 ASAN     ?= build-asan
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build build-asan test test-plain test-asan test-fuzz demo pictures bench clean
+.PHONY: deps build build-asan test test-plain test-asan test-fuzz demo pictures bench bench-peers clean
 
 # Installs only what is missing, so a second run costs one dpkg query.
 deps:
@@ -77,6 +77,13 @@ pictures: deps build
 bench: build
 	for b in $(BUILD)/bench/bench_*; do $$b; done
 	bench/movie_bench.sh $(BUILD)
+
+# Our batch render against XaoS, a peer fractal program, on the benchmark
+# view (bench/peers.py). XaoS comes from Debian and only this target wants it.
+bench-peers: build
+	@command -v xaos >/dev/null || { $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends xaos; }
+	python3 bench/peers.py $(BUILD) $(or $(REPS),5)
 
 clean:
 	rm -rf $(BUILD) $(ASAN)

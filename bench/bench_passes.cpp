@@ -7,10 +7,21 @@
 //   BM_CountedNormal against BM_CountedFast: formula evaluations (counter
 //     "evals") and time, one thread, through a counting wrapper formula.
 //   BM_Sphere, BM_Fast: the other two passes on one thread and on all cores.
+//
+// The views of the shortcuts, Normal pass, 8 bits, maxIteration 10000:
+//   BM_View/<view>/<shortcuts>/threads:<1|0>, shortcuts one of off, cycles
+//   (exact cycle detection), kernel (the two-pixel kernel), both. Views:
+//   seahorse (the benchmark view, 1280 x 1024), default (-2..1 x -1.5..1.5),
+//   minibrot (-1.79..-1.74 x -0.02..0.02) and rabbit (JULIA, p = -0.123 +
+//   0.745i, -1.6..1.6 x -1.28..1.28), the last three at 640 x 512. The
+//   counter "iterations" (on .../off/threads:1) is the plain loop's total.
+//   BM_BareSeahorse: the plain coprocessor loop over the benchmark view's
+//   points, one thread, nothing else: the floor of a pass without shortcuts.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <latch>
+#include <string>
 #include <vector>
 
 #include "engine/draw.hpp"
@@ -59,6 +70,20 @@ void BM_Fast(benchmark::State& state) { DrawOn(state, kRenderFast); }
 BENCHMARK(BM_Sphere)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Fast)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Normal)->ArgName("threads")->Arg(1)->Arg(4)->Arg(8)->Arg(14)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The coprocessor MANDELBROT iteration, bare: no cycle watch, no context.
+[[gnu::noinline]] std::uint16_t BareMandelbrot(Real80 x, Real80 y, std::uint32_t limit) {
+    Real80 re = 0, im = 0, re2 = 0, im2 = 0;
+    std::uint32_t k = 0;
+    do {
+        im = 2 * re * im + y;
+        re = (re2 - im2) + x;
+        re2 = re * re;
+        im2 = im * im;
+        ++k;
+    } while (re2 + im2 < 4 && k < limit);
+    return static_cast<std::uint16_t>(k);
+}
 
 // The coprocessor MANDELBROT iteration as a bare loop over the pass's points.
 struct PlainPicture {
@@ -122,6 +147,103 @@ void BM_PlainLoopAllCores(benchmark::State& state) {
     state.counters["threads"] = threads;
 }
 BENCHMARK(BM_PlainLoopAllCores)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+struct View {
+    const char* name;
+    std::uint16_t type;
+    Real80 xmin, xmax, ymin, ymax;
+    std::int32_t width, height;
+    Real80 special1 = 0, special2 = 0;
+};
+
+const View kViews[] = {
+    {"seahorse", 1, -0.7436530295371510L, -0.7436347445371510L, 0.1318185902053300L, 0.1318332182053300L, 1280, 1024},
+    {"default", 1, -2, 1, -1.5L, 1.5L, 640, 512},
+    {"minibrot", 1, -1.79L, -1.74L, -0.02L, 0.02L, 640, 512},
+    {"rabbit", 5, -1.6L, 1.6L, -1.28L, 1.28L, 640, 512, -0.123L, 0.745L},
+};
+constexpr std::uint16_t kViewIterations = 10000;
+
+void SetUpView(FractalEngine& engine, const View& view) {
+    engine.LoadTypeDefaults(view.type);
+    engine.SetCorners(view.xmin, view.ymin, view.xmax, view.ymax);
+    engine.SetSpecialValues(view.special1, view.special2, 0, 0);
+    engine.SetWindow(0, 0, view.width - 1, view.height - 1);
+    engine.SetMaxIteration(kViewIterations);
+}
+
+// The plain loop's iterations over the view: the formula at each pixel's
+// point with every shortcut off.
+std::uint64_t PlainIterations(const View& view) {
+    FractalEngine engine;
+    SetUpView(engine, view);
+    engine.context.shortcuts = {false, false};
+    engine.PrepareDraw();
+    std::uint64_t total = 0;
+    Real80 y = engine.params.ymax;
+    for (std::int32_t row = 0; row < engine.spanY; ++row, y = y - engine.stepY) {
+        Real80 x = engine.params.xmin;
+        for (std::int32_t col = 0; col < engine.spanX; ++col, x = x + engine.stepX) {
+            engine.context.formula(engine.context, x, y);
+            total += engine.context.iterationCount;
+        }
+    }
+    return total;
+}
+
+void BM_View(benchmark::State& state, View view, Shortcuts shortcuts, unsigned threads) {
+    Machine machine;
+    GraphicsDevice device{machine};
+    device.SetGraphMode(kWidth, kHeight, 8);
+    FractalEngine engine;
+    SetUpView(engine, view);
+    engine.context.shortcuts = shortcuts;
+    WorkerPool pool(threads == 0 ? HardwareThreads() : threads);
+    DrawOptions options;
+    options.threads = 1;
+    options.pool = threads == 1 ? nullptr : &pool;
+    for (auto _ : state) {
+        engine.SetPosition(0, 0);
+        Draw(engine, device, machine, options);
+    }
+    state.counters["threads"] = threads == 0 ? HardwareThreads() : threads;
+    if (!shortcuts.cycles && !shortcuts.twoPixel && threads == 1)
+        state.counters["iterations"] = static_cast<double>(PlainIterations(view));
+}
+
+const bool kViewsRegistered = [] {
+    const std::pair<const char*, Shortcuts> modes[] = {
+        {"off", {false, false}}, {"cycles", {true, false}}, {"kernel", {false, true}}, {"both", {true, true}}};
+    for (const View& view : kViews)
+        for (const auto& [mode, shortcuts] : modes)
+            for (const unsigned threads : {1u, 0u})
+                benchmark::RegisterBenchmark(
+                    (std::string("BM_View/") + view.name + "/" + mode + "/threads:" + std::to_string(threads)).c_str(),
+                    BM_View, view, shortcuts, threads)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+    return true;
+}();
+
+// The benchmark view's points through the bare coprocessor loop: x by
+// repeated addition, y by multiplication, nothing stored but the counts.
+void BM_BareSeahorse(benchmark::State& state) {
+    const View& view = kViews[0];
+    const Real80 stepX = (view.xmax - view.xmin) / (view.width - 1), stepY = (view.ymax - view.ymin) / (view.height - 1);
+    std::vector<std::uint16_t> out(static_cast<std::size_t>(view.width - 1) * (view.height - 1));
+    for (auto _ : state) {
+        std::size_t i = 0;
+        for (std::int32_t row = 0; row < view.height - 1; ++row) {
+            const Real80 y = view.ymax - static_cast<Real80>(row) * stepY;
+            Real80 x = view.xmin;
+            for (std::int32_t col = 0; col < view.width - 1; ++col, x = x + stepX)
+                out[i++] = BareMandelbrot(x, y, kViewIterations);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BareSeahorse)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 std::atomic<std::int64_t> g_evaluations{0};
 

@@ -1,5 +1,6 @@
 // The Normal pass: every pixel of the window but its last column and row,
 // scan line by scan line from the resume position.
+#include <algorithm>
 #include <vector>
 
 #include "engine/colouring.hpp"
@@ -26,6 +27,12 @@ RowColumns ColumnsFrom(const FractalEngine& engine, std::int32_t start, Interval
     return row;
 }
 
+// Rows are computed in pieces of at most this many columns, so that the
+// pieces of an expensive row (the set's interior at a high limit) spread over
+// the workers and no core is left idle while the last rows finish. The
+// calling thread still writes and polls whole rows.
+constexpr std::int64_t kPieceColumns = 160;
+
 // Everything the workers read, fixed before the first row is handed out.
 struct NormalPlan {
     FractalParams params;       // the record as the colouring sees it
@@ -36,8 +43,11 @@ struct NormalPlan {
     RowColumns resumeColumns;   // the first row's columns
     RowColumns columns;         // every later row's columns
     std::vector<Real80> y;      // plane y of each row of `rows`
+    std::int64_t piecesPerRow = 1;
 
     const RowColumns& ColumnsOf(std::int64_t row) const { return row == resumeRow ? resumeColumns : columns; }
+    std::int64_t RowOf(std::int64_t item) const { return rows.lo + item / piecesPerRow; }
+    bool EndsRow(std::int64_t item) const { return item % piecesPerRow == piecesPerRow - 1; }
 };
 
 struct RowSink {
@@ -52,26 +62,32 @@ struct RowSink {
     }
 };
 
-// One on-screen run per row: the row's columns are a single interval.
-void ComputeRow(const NormalPlan& plan, std::int64_t item, RenderContext& ctx, ItemBuffer& out) {
-    const std::int64_t rowIndex = plan.rows.lo + item;
+// One on-screen run per piece: a row's columns are a single interval, and
+// its pieces cut it into stretches of kPieceColumns (the resume row may have
+// fewer pieces; the items left over compute nothing).
+void ComputePiece(const NormalPlan& plan, std::int64_t item, RenderContext& ctx, ItemBuffer& out) {
+    const std::int64_t rowIndex = plan.RowOf(item);
     const RowColumns& row = plan.ColumnsOf(rowIndex);
-    if (row.x.empty()) return;
-    const Real80 y = plan.y[static_cast<std::size_t>(item)];
+    const std::size_t first = static_cast<std::size_t>((item % plan.piecesPerRow) * kPieceColumns);
+    if (first >= row.x.size()) return;
+    const std::size_t count = std::min(row.x.size() - first, static_cast<std::size_t>(kPieceColumns));
+    const Real80* x = row.x.data() + first;
+    const Real80 y = plan.y[static_cast<std::size_t>(rowIndex - plan.rows.lo)];
     const PixelTable& pixels = *plan.pixels;
     const int size = pixels.PixelBytes();
-    std::uint8_t* at = out.AddRun(ToInt32(plan.originY + rowIndex), ToInt32(plan.originX + row.columns.lo),
-                                  static_cast<std::int32_t>(row.x.size()), size);
+    std::uint8_t* at = out.AddRun(ToInt32(plan.originY + rowIndex),
+                                  ToInt32(plan.originX + row.columns.lo + static_cast<std::int64_t>(first)),
+                                  static_cast<std::int32_t>(count), size);
     if (const RowFormulaFn rowFormula = RowFormulaOf(ctx)) {
         RowSink sink{plan, at, size};
-        rowFormula(ctx, row.x.data(), row.x.size(), y, RowSink::Take, &sink);
+        rowFormula(ctx, x, count, y, RowSink::Take, &sink);
         return;
     }
     const FormulaFn formula = ctx.formula;
-    for (const Real80 x : row.x) {
-        ctx.pointX = x;
+    for (std::size_t i = 0; i < count; ++i) {
+        ctx.pointX = x[i];
         ctx.pointY = y;
-        const std::uint16_t r = formula(ctx, x, y);
+        const std::uint16_t r = formula(ctx, x[i], y);
         pixels.Store(at, MapColor(plan.params, ctx, r));
         at += size;
     }
@@ -111,17 +127,20 @@ void DrawNormal(FractalEngine& engine, GraphicsDevice& device, Machine& machine,
     plan.resumeColumns = ColumnsFrom(engine, params.posx, screenColumns);
     plan.columns = ColumnsFrom(engine, 0, screenColumns);
     plan.y = DescendingRun(resumeY, engine.stepY, plan.rows.lo - plan.resumeRow, plan.rows.Size());
+    const std::int64_t widest = std::max(plan.resumeColumns.columns.Size(), plan.columns.columns.Size());
+    plan.piecesPerRow = std::max<std::int64_t>(1, (widest + kPieceColumns - 1) / kPieceColumns);
 
     const PixelTable pixels(engine, device.bits);
     plan.pixels = &pixels;
     PassPool pool(options);
     bool escaped = false;
     RunInOrder(
-        pool.Get(), engine.context, plan.rows.Size(),
-        [&plan](std::int64_t item, RenderContext& ctx, ItemBuffer& out) { ComputeRow(plan, item, ctx, out); },
+        pool.Get(), engine.context, plan.rows.Size() * plan.piecesPerRow,
+        [&plan](std::int64_t item, RenderContext& ctx, ItemBuffer& out) { ComputePiece(plan, item, ctx, out); },
         [&](std::int64_t item, const ItemBuffer& pixels) {
-            const std::int64_t row = plan.rows.lo + item;
             PlotRuns(device, pixels);
+            if (!plan.EndsRow(item)) return true;
+            const std::int64_t row = plan.RowOf(item);
             params.posx = 0;
             params.posy = ToInt32(row + 1);
             ReportProgress(options, params.posy, engine.spanY);
