@@ -83,14 +83,15 @@ std::uint64_t RepeatKey(const CycleWatch<2>& watch) {
 //   re2 := re * re; im2 := im * im; escape test on im2 + re2
 //   d := re2 - im2                         im2 taken again: the same bits
 //   t := (re + re) * im
-// Every exit leaves re2 on top and the lane's iterate in its slots.
+// Every exit leaves re2 on top and the lane's iterate in its slots. The
+// repeat test runs at even counts only: snapshots are taken at even counts,
+// so a repeat is still found, at most one period later, for half the cost.
 #define VS_LANE_STEP(T, D, TP, DP, ADD, K, E, S, ESCAPE, LANE) \
     "fldt " ADD "(%[p])\n\t"                                    \
     "faddp %%st, %%st(" #DP ")\n\t"                             \
     "fld %%st(4)\n\t"                                           \
     "faddp %%st, %%st(" #TP ")\n\t"                             \
     "fld %%st(" #D ")\n\t"                                      \
-    "fstl " VS_SCRATCH "(%[p])\n\t"                             \
     "fmul %%st(0), %%st\n\t"                                    \
     "fld %%st(" #TP ")\n\t"                                     \
     "fmul %%st(0), %%st\n\t"                                    \
@@ -100,8 +101,13 @@ std::uint64_t RepeatKey(const CycleWatch<2>& watch) {
     ESCAPE(LANE)                                                \
     "cmp %[" #E "], %[" #K "]\n\t"                              \
     "je .Lcount" #LANE "_%=\n\t"                                \
+    "test $1, %[" #K "]\n\t"                                    \
+    "jnz 1f\n\t"                                                \
+    "fld %%st(" #DP ")\n\t"                                     \
+    "fstpl " VS_SCRATCH "(%[p])\n\t"                            \
     "cmp %[" #S "], " VS_SCRATCH "(%[p])\n\t"                   \
-    "je .Lrepeat" #LANE "_%=\n\t"                               \
+    "je .Lrepeat" #LANE "_%=\n"                                  \
+    "1:\n\t"                                                    \
     "fld %%st(" #TP ")\n\t"                                     \
     "fmul %%st(0), %%st\n\t"                                    \
     "fsubr %%st(1), %%st\n\t"                                   \
