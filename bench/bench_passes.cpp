@@ -15,6 +15,8 @@
 //   minibrot (-1.79..-1.74 x -0.02..0.02) and rabbit (JULIA, p = -0.123 +
 //   0.745i, -1.6..1.6 x -1.28..1.28), the last three at 640 x 512. The
 //   counter "iterations" (on .../off/threads:1) is the plain loop's total.
+//   BM_TypeDefaults/<type>/cycles:<on|off>: each type's default view at
+//   160 x 100, maxIteration 500, one thread: where cycle detection pays.
 //   BM_BareSeahorse: the plain coprocessor loop over the benchmark view's
 //   points, one thread, nothing else: the floor of a pass without shortcuts.
 #include <benchmark/benchmark.h>
@@ -222,6 +224,35 @@ const bool kViewsRegistered = [] {
                     BM_View, view, shortcuts, threads)
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime();
+    return true;
+}();
+
+void BM_TypeDefaults(benchmark::State& state, std::uint16_t type, bool cycles) {
+    Machine machine;
+    GraphicsDevice device{machine};
+    device.SetGraphMode(320, 200, 8);
+    FractalEngine engine;
+    engine.LoadTypeDefaults(type);
+    engine.SetWindow(0, 0, 159, 99);
+    engine.SetMaxIteration(500);
+    engine.context.shortcuts.cycles = cycles;
+    DrawOptions options;
+    options.threads = 1;
+    for (auto _ : state) {
+        engine.SetPosition(0, 0);
+        Draw(engine, device, machine, options);
+    }
+}
+
+const bool kTypesRegistered = [] {
+    for (std::uint16_t type = 1; type <= 18; ++type)
+        for (const bool cycles : {false, true})
+            benchmark::RegisterBenchmark((std::string("BM_TypeDefaults/") + std::to_string(type) +
+                                          (cycles ? "/cycles:on" : "/cycles:off"))
+                                             .c_str(),
+                                         BM_TypeDefaults, type, cycles)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
     return true;
 }();
 
