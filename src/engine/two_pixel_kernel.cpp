@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstring>
 
 #include "engine/coprocessor_loops.hpp"
 #include "engine/formulas_mandel_julia.hpp"
@@ -16,18 +15,20 @@ namespace {
 // the assembly below. A lane at rest is held as the products its next step
 // adds to; a lane that came back holds its iterate.
 struct KernelLane {
-    Real80 re;   // 0: the iterate of a lane that came back
-    Real80 im;   // 16
-    Real80 t;    // 32: 2 * re * im of a lane at rest
-    Real80 d;    // 48: re^2 - im^2
-    Real80 add;  // 64: added to the real part: the pixel's x, or re(p)
+    Real80 re;     // 0: the iterate of a lane that came back
+    Real80 im;     // 16
+    Real80 t;      // 32: 2 * re * im of a lane at rest
+    Real80 d;      // 48: re^2 - im^2
+    Real80 add;    // 64: added to the real part: the pixel's x, or re(p)
+    Real80 saved;  // 80: the real part of the cycle watch's saved state
+    double savedRounded;  // 96: the same rounded to a double
 };
 
 struct KernelPair {
-    std::array<KernelLane, 2> lane;  // 0, 80
-    Real80 imAdd;                    // 160: added to the imaginary part: the row's y, or im(p)
-    double bailout;                  // 176
-    double scratch;                  // 184: the real part rounded to a double, for the repeat test
+    std::array<KernelLane, 2> lane;  // 0, 112
+    Real80 imAdd;                    // 224: added to the imaginary part: the row's y, or im(p)
+    double bailout;                  // 240
+    double scratch;                  // 248: the real part rounded to a double, for the repeat test
 };
 
 // Byte offsets in KernelPair, as the assembly spells them.
@@ -36,57 +37,51 @@ struct KernelPair {
 #define VS_T0 "32"
 #define VS_D0 "48"
 #define VS_ADD0 "64"
-#define VS_RE1 "80"
-#define VS_IM1 "96"
-#define VS_T1 "112"
-#define VS_D1 "128"
-#define VS_ADD1 "144"
-#define VS_IMADD "160"
-#define VS_BAILOUT "176"
-#define VS_SCRATCH "184"
-static_assert(sizeof(Real80) == 16 && sizeof(KernelLane) == 80);
+#define VS_SAVED0 "80"
+#define VS_ROUNDED0 "96"
+#define VS_RE1 "112"
+#define VS_IM1 "128"
+#define VS_T1 "144"
+#define VS_D1 "160"
+#define VS_ADD1 "176"
+#define VS_SAVED1 "192"
+#define VS_ROUNDED1 "208"
+#define VS_IMADD "224"
+#define VS_BAILOUT "240"
+#define VS_SCRATCH "248"
+static_assert(sizeof(Real80) == 16 && sizeof(KernelLane) == 112);
 static_assert(offsetof(KernelLane, re) == 0 && offsetof(KernelLane, im) == 16 && offsetof(KernelLane, t) == 32 &&
-              offsetof(KernelLane, d) == 48 && offsetof(KernelLane, add) == 64);
-static_assert(offsetof(KernelPair, lane) == 0 && offsetof(KernelPair, imAdd) == 160 &&
-              offsetof(KernelPair, bailout) == 176 && offsetof(KernelPair, scratch) == 184);
+              offsetof(KernelLane, d) == 48 && offsetof(KernelLane, add) == 64 && offsetof(KernelLane, saved) == 80 &&
+              offsetof(KernelLane, savedRounded) == 96);
+static_assert(offsetof(KernelPair, lane) == 0 && offsetof(KernelPair, imAdd) == 224 &&
+              offsetof(KernelPair, bailout) == 240 && offsetof(KernelPair, scratch) == 248);
 
 // Why the kernel came back: for lane l it returns 3 * l plus one of these.
 enum KernelExit : int {
     kEscaped = 0,     // the escape test ended the loop
     kCountEvent = 1,  // the count reached the lane's event: the limit or a snapshot
-    kMayRepeat = 2,   // the real part, rounded to a double, is the saved one's
+    kMayRepeat = 2,   // the real part equals (or is unordered with) the saved one
 };
-
-// The saved real part as the kernel compares it: rounded to a double, as
-// the kernel rounds the iterate's. Equal states round alike, so a state that
-// repeats is never missed; a mere match of the doubles is only looked at
-// closely. Before the first snapshot: a signalling NaN, which no store of a
-// coprocessor value produces (a NaN is stored quiet).
-constexpr std::uint64_t kNoSavedState = 0x7FF0000000000001u;
-
-std::uint64_t RepeatKey(const CycleWatch<2>& watch) {
-    if (!watch.HasSnapshot()) return kNoSavedState;
-    const double rounded = static_cast<double>(watch.SavedFirst());
-    std::uint64_t bits;
-    std::memcpy(&bits, &rounded, sizeof bits);
-    return bits;
-}
 
 // The x87 stack at rest holds t0 d0 t1 d1 imAdd B (st(0) to st(5)); a lane
 // step pushes at most two values above them, so nothing spills.
 //
 // One step of the lane whose t and d sit at positions T and D (TP, DP: one
-// further down, with a value pushed on top). K, E and S name the lane's
-// count, event count and repeat key operands. The operations are those of the
+// further down, with a value pushed on top; DPP two). K and E name the lane's
+// count and event count operands, SAVED its saved real part. The operations are those of the
 // one-pixel loop (RunMandelbrotFrom), on the same operands:
 //   re := d + add; im := t + imAdd         d and t slots now hold re and im
 //   re2 := re * re; im2 := im * im; escape test on im2 + re2
 //   d := re2 - im2                         im2 taken again: the same bits
 //   t := (re + re) * im
 // Every exit leaves re2 on top and the lane's iterate in its slots. The
-// repeat test runs at even counts only: snapshots are taken at even counts,
-// so a repeat is still found, at most one period later, for half the cost.
-#define VS_LANE_STEP(T, D, TP, DP, ADD, K, E, S, ESCAPE, LANE) \
+// repeat test compares the real part rounded to a double with the saved one
+// (a store and an integer compare), and only where they match the real part
+// itself: an orbit settling in its last bits matches as doubles once a
+// period for a long time, and must not bring the lane back each time. It
+// runs at even counts only: snapshots are taken at even counts, so a repeat
+// is still found, at most one period later, for half the cost.
+#define VS_LANE_STEP(T, D, TP, DP, DPP, ADD, SAVED, ROUNDED, K, E, ESCAPE, LANE) \
     "fldt " ADD "(%[p])\n\t"                                    \
     "faddp %%st, %%st(" #DP ")\n\t"                             \
     "fld %%st(4)\n\t"                                           \
@@ -105,7 +100,11 @@ std::uint64_t RepeatKey(const CycleWatch<2>& watch) {
     "jnz 1f\n\t"                                                \
     "fld %%st(" #DP ")\n\t"                                     \
     "fstpl " VS_SCRATCH "(%[p])\n\t"                            \
-    "cmp %[" #S "], " VS_SCRATCH "(%[p])\n\t"                   \
+    "mov " VS_SCRATCH "(%[p]), %[scratch]\n\t"                  \
+    "cmp " ROUNDED "(%[p]), %[scratch]\n\t"                     \
+    "jne 1f\n\t"                                                \
+    "fldt " SAVED "(%[p])\n\t"                                  \
+    "fucomip %%st(" #DPP "), %%st\n\t"                          \
     "je .Lrepeat" #LANE "_%=\n"                                  \
     "1:\n\t"                                                    \
     "fld %%st(" #TP ")\n\t"                                     \
@@ -133,8 +132,8 @@ std::uint64_t RepeatKey(const CycleWatch<2>& watch) {
     "fldt " VS_T0 "(%[p])\n\t"                                      \
     ".p2align 4\n"                                                  \
     ".Lloop_%=:\n\t"                                                \
-    VS_LANE_STEP(0, 1, 1, 2, VS_ADD0, k0, e0, s0, ESCAPE, 0)        \
-    VS_LANE_STEP(2, 3, 3, 4, VS_ADD1, k1, e1, s1, ESCAPE, 1)        \
+    VS_LANE_STEP(0, 1, 1, 2, 3, VS_ADD0, VS_SAVED0, VS_ROUNDED0, k0, e0, ESCAPE, 0)  \
+    VS_LANE_STEP(2, 3, 3, 4, 5, VS_ADD1, VS_SAVED1, VS_ROUNDED1, k1, e1, ESCAPE, 1)  \
     "jmp .Lloop_%=\n"                                               \
     ".Lescape0_%=:\n\tmov $0, %[code]\n\tjmp .Lout0_%=\n"           \
     ".Lcount0_%=:\n\tmov $1, %[code]\n\tjmp .Lout0_%=\n"            \
@@ -160,23 +159,23 @@ std::uint64_t RepeatKey(const CycleWatch<2>& watch) {
     "fstp %%st(0)\n\t"
 
 // Runs both lanes until one of them needs the caller; k holds the lanes'
-// counts, e the counts at which each must come back, s their repeat keys.
-[[gnu::noinline]] int MandelbrotKernel(KernelPair& pair, std::uint32_t (&k)[2], const std::uint32_t (&e)[2],
-                                       const std::uint64_t (&s)[2]) {
+// counts, e the counts at which each must come back.
+[[gnu::noinline]] int MandelbrotKernel(KernelPair& pair, std::uint32_t (&k)[2], const std::uint32_t (&e)[2]) {
     int code;
+    std::uint64_t scratch;
     asm volatile(VS_KERNEL(VS_MANDELBROT_ESCAPE)
-                 : [code] "=&r"(code), [k0] "+r"(k[0]), [k1] "+r"(k[1])
-                 : [p] "r"(&pair), [e0] "r"(e[0]), [e1] "r"(e[1]), [s0] "r"(s[0]), [s1] "r"(s[1])
+                 : [code] "=&r"(code), [k0] "+r"(k[0]), [k1] "+r"(k[1]), [scratch] "=&r"(scratch)
+                 : [p] "r"(&pair), [e0] "r"(e[0]), [e1] "r"(e[1])
                  : "cc", "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
     return code;
 }
 
-[[gnu::noinline]] int JuliaKernel(KernelPair& pair, std::uint32_t (&k)[2], const std::uint32_t (&e)[2],
-                                  const std::uint64_t (&s)[2]) {
+[[gnu::noinline]] int JuliaKernel(KernelPair& pair, std::uint32_t (&k)[2], const std::uint32_t (&e)[2]) {
     int code;
+    std::uint64_t scratch;
     asm volatile(VS_KERNEL(VS_JULIA_ESCAPE)
-                 : [code] "=&r"(code), [k0] "+r"(k[0]), [k1] "+r"(k[1])
-                 : [p] "r"(&pair), [e0] "r"(e[0]), [e1] "r"(e[1]), [s0] "r"(s[0]), [s1] "r"(s[1])
+                 : [code] "=&r"(code), [k0] "+r"(k[0]), [k1] "+r"(k[1]), [scratch] "=&r"(scratch)
+                 : [p] "r"(&pair), [e0] "r"(e[0]), [e1] "r"(e[1])
                  : "cc", "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
     return code;
 }
@@ -220,7 +219,7 @@ public:
         Start(0);
         Start(1);
         while (jobs_[0].active && jobs_[1].active) {
-            const int code = kJulia ? JuliaKernel(pair_, k_, e_, s_) : MandelbrotKernel(pair_, k_, e_, s_);
+            const int code = kJulia ? JuliaKernel(pair_, k_, e_) : MandelbrotKernel(pair_, k_, e_);
             Handle(code / 3, static_cast<KernelExit>(code % 3));
         }
         for (int l = 0; l < 2; ++l)
@@ -252,7 +251,8 @@ private:
     void Sync(int l) {
         const CycleWatch<2>& watch = jobs_[l].orbit.watch;
         e_[l] = std::min(loop_.countLimit, watch.NextSnapshot());
-        s_[l] = RepeatKey(watch);
+        pair_.lane[l].saved = watch.SavedFirst();
+        pair_.lane[l].savedRounded = static_cast<double>(watch.SavedFirst());
     }
 
     void TakeState(int l) {
@@ -309,7 +309,6 @@ private:
     std::array<LaneJob, 2> jobs_{};
     std::uint32_t k_[2] = {0, 0};
     std::uint32_t e_[2] = {0, 0};
-    std::uint64_t s_[2] = {kNoSavedState, kNoSavedState};
     std::size_t next_ = 0;
 };
 
