@@ -74,6 +74,7 @@ enum KernelExit : int {
 //   re2 := re * re; im2 := im * im; escape test on im2 + re2
 //   d := re2 - im2                         im2 taken again: the same bits
 //   t := (re + re) * im
+// (In the assembler's spelling "fsubrp %st, %st(1)" leaves st(1) - st(0).)
 // Every exit leaves re2 on top and the lane's iterate in its slots. The
 // repeat test compares the real part rounded to a double with the saved one
 // (a store and an integer compare), and only where they match the real part
@@ -109,8 +110,7 @@ enum KernelExit : int {
     "1:\n\t"                                                    \
     "fld %%st(" #TP ")\n\t"                                     \
     "fmul %%st(0), %%st\n\t"                                    \
-    "fsubr %%st(1), %%st\n\t"                                   \
-    "fstp %%st(1)\n\t"                                          \
+    "fsubrp %%st, %%st(1)\n\t"                                  \
     "fxch %%st(" #DP ")\n\t"                                    \
     "fadd %%st(0), %%st\n\t"                                    \
     "fmul %%st(" #TP "), %%st\n\t"                              \

@@ -147,7 +147,7 @@ std::size_t PipelineWindow(const WorkerPool* pool) {
     if (pool == nullptr || pool->Size() <= 1) return 1;
     // Enough items ahead that a slow row (the set's interior costs the full
     // iteration limit per pixel) does not leave the other workers idle while
-    // the consumer waits for it; an Esc discards at most this many rows.
+    // the consumer waits for it; an Esc discards at most this many items.
     return std::max<std::size_t>(4, 32 * static_cast<std::size_t>(pool->Size()));
 }
 
