@@ -74,7 +74,7 @@ BENCHMARK(BM_Fast)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillise
 BENCHMARK(BM_Normal)->ArgName("threads")->Arg(1)->Arg(4)->Arg(8)->Arg(14)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The coprocessor MANDELBROT iteration, bare: no cycle watch, no context.
-[[gnu::noinline]] std::uint16_t BareMandelbrot(Real80 x, Real80 y, std::uint32_t limit) {
+[[gnu::noinline]] std::uint16_t BareMandelbrot(Real80 x, Real80 y, Real80 bailout, std::uint32_t limit) {
     Real80 re = 0, im = 0, re2 = 0, im2 = 0;
     std::uint32_t k = 0;
     do {
@@ -83,7 +83,7 @@ BENCHMARK(BM_Normal)->ArgName("threads")->Arg(1)->Arg(4)->Arg(8)->Arg(14)->Arg(0
         re2 = re * re;
         im2 = im * im;
         ++k;
-    } while (re2 + im2 < 4 && k < limit);
+    } while (re2 + im2 < bailout && k < limit);
     return static_cast<std::uint16_t>(k);
 }
 
@@ -102,16 +102,7 @@ struct PlainPicture {
         std::size_t i = static_cast<std::size_t>(row) * (kWidth - 1);
         Real80 x = xmin;
         for (std::int32_t col = 0; col < kWidth - 1; ++col) {
-            Real80 re = 0, im = 0, re2 = 0, im2 = 0;
-            std::uint32_t k = 0;
-            do {
-                im = 2 * re * im + y;
-                re = (re2 - im2) + x;
-                re2 = re * re;
-                im2 = im * im;
-                ++k;
-            } while (re2 + im2 < bailout && k < kIterations);
-            out[i++] = static_cast<std::uint16_t>(k);
+            out[i++] = BareMandelbrot(x, y, bailout, kIterations);
             x = x + stepX;
         }
     }
@@ -268,7 +259,7 @@ void BM_BareSeahorse(benchmark::State& state) {
             const Real80 y = view.ymax - static_cast<Real80>(row) * stepY;
             Real80 x = view.xmin;
             for (std::int32_t col = 0; col < view.width - 1; ++col, x = x + stepX)
-                out[i++] = BareMandelbrot(x, y, kViewIterations);
+                out[i++] = BareMandelbrot(x, y, 4, kViewIterations);
         }
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();

@@ -12,6 +12,7 @@ std::uint32_t CountLimit(const RenderContext& ctx) { return std::max<std::uint32
 
 }  // namespace
 
+
 QuadraticLoop MandelbrotLoopAt(const RenderContext& ctx, Real80 x, Real80 y) {
     return {x, y, ctx.bailoutValue, CountLimit(ctx)};
 }
@@ -27,18 +28,22 @@ QuadraticOrbit JuliaStart(const RenderContext& ctx, Real80 x, Real80 y) {
     return orbit;
 }
 
-// The escape test comes before the count test and the cycle watch, as in
-// the plain loop: an iterate that escapes at the limit still escapes.
-void RunMandelbrotFrom(const QuadraticLoop& loop, QuadraticOrbit& orbit, QuadraticProducts next) {
-    const Real80 x = loop.addRe, y = loop.addIm, bailout = loop.bailout;
+namespace {
+
+// The one loop of both: Escaped(re2 + im2, bailout) is the family's escape
+// test. It comes before the count test and the cycle watch: an iterate that
+// escapes at the limit still escapes.
+template <typename Escaped>
+void RunQuadraticFrom(const QuadraticLoop& loop, QuadraticOrbit& orbit, QuadraticProducts next, Escaped escaped) {
+    const Real80 addRe = loop.addRe, addIm = loop.addIm, bailout = loop.bailout;
     Real80 t = next.t, d = next.d, re, im;
     std::uint32_t k = orbit.k;
     for (;;) {
-        im = t + y;
-        re = d + x;
+        im = t + addIm;
+        re = d + addRe;
         const Real80 re2 = re * re, im2 = im * im;
         ++k;
-        if (!(re2 + im2 < bailout)) {
+        if (escaped(re2 + im2, bailout)) {
             orbit.escaped = true;
             break;
         }
@@ -52,27 +57,16 @@ void RunMandelbrotFrom(const QuadraticLoop& loop, QuadraticOrbit& orbit, Quadrat
     orbit.k = k;
 }
 
+}  // namespace
+
+// MANDELBROT goes on while |z|^2 < B, so a NaN ends it; JULIA escapes once
+// |z|^2 > B, so a NaN goes on.
+void RunMandelbrotFrom(const QuadraticLoop& loop, QuadraticOrbit& orbit, QuadraticProducts next) {
+    RunQuadraticFrom(loop, orbit, next, [](Real80 s, Real80 bailout) { return !(s < bailout); });
+}
+
 void RunJuliaFrom(const QuadraticLoop& loop, QuadraticOrbit& orbit, QuadraticProducts next) {
-    const Real80 pRe = loop.addRe, pIm = loop.addIm, bailout = loop.bailout;
-    Real80 t = next.t, d = next.d, re, im;
-    std::uint32_t k = orbit.k;
-    for (;;) {
-        im = t + pIm;
-        re = d + pRe;
-        const Real80 re2 = re * re, im2 = im * im;
-        ++k;
-        if (re2 + im2 > bailout) {
-            orbit.escaped = true;
-            break;
-        }
-        if (k >= loop.countLimit) break;
-        k = orbit.watch.Check(k, loop.countLimit, re, im);
-        t = 2.0L * re * im;
-        d = re2 - im2;
-    }
-    orbit.re = re;
-    orbit.im = im;
-    orbit.k = k;
+    RunQuadraticFrom(loop, orbit, next, [](Real80 s, Real80 bailout) { return s > bailout; });
 }
 
 QuadraticProducts ProductsOf(Real80 re, Real80 im) { return {2.0L * re * im, re * re - im * im}; }

@@ -160,26 +160,21 @@ enum KernelExit : int {
 
 // Runs both lanes until one of them needs the caller; k holds the lanes'
 // counts, e the counts at which each must come back.
-[[gnu::noinline]] int MandelbrotKernel(KernelPair& pair, std::uint32_t (&k)[2], const std::uint32_t (&e)[2]) {
-    int code;
-    std::uint64_t scratch;
-    asm volatile(VS_KERNEL(VS_MANDELBROT_ESCAPE)
-                 : [code] "=&r"(code), [k0] "+r"(k[0]), [k1] "+r"(k[1]), [scratch] "=&r"(scratch)
-                 : [p] "r"(&pair), [e0] "r"(e[0]), [e1] "r"(e[1])
-                 : "cc", "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
-    return code;
-}
+#define VS_KERNEL_FUNCTION(NAME, ESCAPE)                                                                       \
+    [[gnu::noinline]] int NAME(KernelPair& pair, std::uint32_t(&k)[2], const std::uint32_t(&e)[2]) {         \
+        int code;                                                                                            \
+        std::uint64_t scratch;                                                                               \
+        asm volatile(VS_KERNEL(ESCAPE)                                                                       \
+                     : [code] "=&r"(code), [k0] "+r"(k[0]), [k1] "+r"(k[1]), [scratch] "=&r"(scratch)         \
+                     : [p] "r"(&pair), [e0] "r"(e[0]), [e1] "r"(e[1])                                         \
+                     : "cc", "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)"); \
+        return code;                                                                                         \
+    }
 
-[[gnu::noinline]] int JuliaKernel(KernelPair& pair, std::uint32_t (&k)[2], const std::uint32_t (&e)[2]) {
-    int code;
-    std::uint64_t scratch;
-    asm volatile(VS_KERNEL(VS_JULIA_ESCAPE)
-                 : [code] "=&r"(code), [k0] "+r"(k[0]), [k1] "+r"(k[1]), [scratch] "=&r"(scratch)
-                 : [p] "r"(&pair), [e0] "r"(e[0]), [e1] "r"(e[1])
-                 : "cc", "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
-    return code;
-}
+VS_KERNEL_FUNCTION(MandelbrotKernel, VS_MANDELBROT_ESCAPE)
+VS_KERNEL_FUNCTION(JuliaKernel, VS_JULIA_ESCAPE)
 
+#undef VS_KERNEL_FUNCTION
 #undef VS_KERNEL
 #undef VS_JULIA_ESCAPE
 #undef VS_MANDELBROT_ESCAPE
