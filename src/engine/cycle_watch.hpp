@@ -13,7 +13,7 @@
 // -0 differ and a NaN matches only the same NaN. The saved state is taken at
 // step 64, 128, 256, ... (Brent's schedule): a cycle of period p that starts
 // by step s is found by about step 2 * max(s, p), and a point that never
-// repeats pays one comparison a step.
+// repeats pays a comparison of each part of its state a step.
 #include <array>
 #include <cfloat>
 #include <cmath>
