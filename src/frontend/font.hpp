@@ -11,6 +11,7 @@ namespace vessantor {
 
 inline constexpr int kGlyphWidth = 8;
 inline constexpr int kGlyphHeight = 16;
+inline constexpr const char* kDefaultFontFile = "default8x16.psf.gz";
 inline constexpr const char* kDefaultFontPath = "/usr/share/consolefonts/default8x16.psf.gz";
 
 struct VgaFont {

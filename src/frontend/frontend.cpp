@@ -10,6 +10,7 @@
 #include "frontend/key_script.hpp"
 #include "frontend/sdl_frontend.hpp"
 #include "frontend/terminal_frontend.hpp"
+#include "platform/psf_font.hpp"
 
 namespace vessantor {
 
@@ -29,6 +30,12 @@ std::unique_ptr<Frontend> OpenTerminal(Machine& machine, const FrontendOptions& 
     return TerminalFrontend::Open(machine, options, TerminalStreams{}, error);
 }
 
+// The font given, or console-data's where the install or the system has it.
+std::string TextFontPath(const FrontendOptions& options) {
+    if (!options.fontPath.empty()) return options.fontPath;
+    return ConsoleFontDirectory(kDefaultFontFile) + "/" + kDefaultFontFile;
+}
+
 }  // namespace
 
 std::unique_ptr<Frontend> CreateFrontend(Machine& machine, const FrontendOptions& options, std::string& error) {
@@ -41,7 +48,7 @@ std::unique_ptr<Frontend> CreateFrontend(Machine& machine, const FrontendOptions
         }
         std::optional<VgaFont> font;
         if (!options.screenPng.empty()) {
-            font = LoadPsfFont(options.fontPath.empty() ? kDefaultFontPath : options.fontPath, error);
+            font = LoadPsfFont(TextFontPath(options), error);
             if (!font) return nullptr;
         }
         return std::make_unique<HeadlessFrontend>(machine, std::move(script), options, std::move(font));
@@ -51,7 +58,7 @@ std::unique_ptr<Frontend> CreateFrontend(Machine& machine, const FrontendOptions
         if (OnATerminal()) return OpenTerminal(machine, options, error);
         return std::make_unique<HeadlessFrontend>(machine, std::nullopt, options);
     }
-    std::optional<VgaFont> font = LoadPsfFont(options.fontPath.empty() ? kDefaultFontPath : options.fontPath, error);
+    std::optional<VgaFont> font = LoadPsfFont(TextFontPath(options), error);
     if (!font) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;

@@ -21,7 +21,7 @@ struct FrontendOptions {
     std::string screenDump;   // write the text screen here at exit (UTF-8, 25 lines)
     std::string frameDump;    // write the graphics screen here at exit (PNG)
     std::string screenPng;    // write the text screen here at exit as the window shows it (PNG)
-    std::string fontPath;     // the window's 8 x 16 PSF font; empty: Debian's default8x16
+    std::string fontPath;     // the window's 8 x 16 PSF font; empty: console-data's default8x16 (ConsoleFontDirectory)
 };
 
 class Frontend : public InputHost {

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "platform/install_layout.hpp"
 #include "platform/read_only_file.hpp"
 
 namespace vessantor {
@@ -44,7 +45,8 @@ std::optional<GlyphFont> ReadPsfFont(const std::string& path, int height, std::s
     // FIFO or a directory given as the font cannot hang or confuse zlib.
     ReadOnlyFile plain(path);
     if (!plain.IsOpen()) {
-        error = "cannot open the text font " + path + " (Debian's console-data package installs it)";
+        error = "cannot open the text font " + path +
+                ": install Debian's console-data package (apt-get install console-data)";
         return std::nullopt;
     }
     if (!plain.RegularSize()) {
@@ -76,6 +78,13 @@ std::optional<GlyphFont> ReadPsfFont(const std::string& path, int height, std::s
     }
     return font;
 }
+
+std::string ConsoleFontDirectory(const std::string& file, const std::vector<std::string>& roots) {
+    const std::string found = FindSharedFile(roots, std::string("consolefonts/") + file);
+    return found.empty() ? kConsoleFontDirectory : found.substr(0, found.size() - file.size() - 1);
+}
+
+std::string ConsoleFontDirectory(const std::string& file) { return ConsoleFontDirectory(file, SharedDataRoots()); }
 
 std::optional<GlyphFont> LoadCodePage437Font8x8(std::string& error, const std::string& directory) {
     std::optional<GlyphFont> font = ReadPsfFont(directory + "/cp865-8x8.psf.gz", 8, error);

@@ -11,6 +11,13 @@ namespace vessantor {
 
 inline constexpr const char* kConsoleFontDirectory = "/usr/share/consolefonts";
 
+// The consolefonts directory of the first share root (platform/install_layout:
+// the install's, the build tree's, the system's) that holds `file`;
+// kConsoleFontDirectory when none does, so that the message about the missing
+// font names the place Debian's console-data package puts it.
+std::string ConsoleFontDirectory(const std::string& file, const std::vector<std::string>& roots);
+std::string ConsoleFontDirectory(const std::string& file);
+
 struct GlyphFont {
     static constexpr int kWidth = 8;
     static constexpr int kGlyphs = 256;

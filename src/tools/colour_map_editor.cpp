@@ -275,7 +275,7 @@ void EditColourMap(GraphicsDevice& device, const std::string& fileName, const Gl
 
 void EditColourMap(GraphicsDevice& device, const std::string& fileName) {
     std::string error;
-    const std::optional<GlyphFont> font = LoadCodePage437Font8x8(error);
+    const std::optional<GlyphFont> font = LoadCodePage437Font8x8(error, ConsoleFontDirectory("cp865-8x8.psf.gz"));
     if (!font) std::fprintf(stderr, "vessantor: the colour-map editor shows no texts: %s\n", error.c_str());
     EditColourMap(device, fileName, font ? &*font : nullptr);
 }
