@@ -334,6 +334,14 @@ const FieldSpec* FindField(std::string_view name) {
     return nullptr;
 }
 
+std::vector<std::string_view> SettableFieldNames() {
+    std::vector<std::string_view> names;
+    for (const FieldSpec& field : kFields) {
+        if (field.assign != nullptr) names.push_back(field.name);
+    }
+    return names;
+}
+
 void ShowRecord(const FractalParams& params, std::ostream& out) {
     auto line = [&out](std::string_view name, const ShownValue& shown) {
         std::string text = std::string(name);

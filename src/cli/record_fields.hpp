@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/engine.hpp"
 #include "engine/params.hpp"
@@ -24,6 +25,9 @@ struct FieldSpec {
 };
 
 const FieldSpec* FindField(std::string_view name);
+
+// The names `set` and `new` accept, in record order.
+std::vector<std::string_view> SettableFieldNames();
 
 // Every field, one "name = value" line each.
 void ShowRecord(const FractalParams& params, std::ostream& out);

@@ -1,5 +1,7 @@
 #include "cli/vsr.hpp"
 
+#include <CLI/CLI.hpp>
+
 #include <ostream>
 #include <span>
 
@@ -16,7 +18,7 @@ constexpr const char* kUsage =
     "usage: vsr show FILE\n"
     "       vsr new FILE TYPE [field=value ...]\n"
     "       vsr set FILE field=value [field=value ...]\n"
-    "       vsr --help\n"
+    "       vsr --help | --version\n"
     "\n"
     "Parameter files (.VSR) hold the 500-byte record of one fractal.\n"
     "  show  prints every field as 'field = value  # the program's text for it'.\n"
@@ -47,8 +49,66 @@ std::string FileErrorText(ErrorCode code) {
     }
 }
 
+// The commands and options. CLI11 gives the GNU conventions (--, -h,
+// --version, options anywhere) and its own checks of the word counts.
+struct CommandLine {
+    CommandLine() : app("", "vsr") {
+        app.set_help_flag();
+        app.add_flag("-h,--help", help);
+        app.add_flag("--version", version);
+        app.require_subcommand(0, 1);
+        app.fallthrough();  // "vsr show F --help" is the same --help
+        show = app.add_subcommand("show");
+        show->add_option("FILE", words);
+        make = app.add_subcommand("new");
+        make->add_option("words", words);
+        set = app.add_subcommand("set");
+        set->add_option("words", words);
+        app.add_subcommand("help")->callback([this] { helpCommand = true; });
+        for (CLI::App* command : app.get_subcommands({})) command->set_help_flag();
+    }
+
+    bool Parse(const std::vector<std::string>& args, std::string& error) {
+        try {
+            std::vector<std::string> reversed(args.rbegin(), args.rend());  // what CLI11 takes
+            app.parse(reversed);
+        } catch (const CLI::ParseError& problem) {
+            error = ErrorText(problem);
+            return false;
+        }
+        if (!help && !version && !helpCommand && app.get_subcommands().empty()) {
+            error = "no command";
+            return false;
+        }
+        return true;
+    }
+
+    std::string ErrorText(const CLI::ParseError& problem) const {
+        const std::string message = problem.what();
+        if (dynamic_cast<const CLI::ExtrasError*>(&problem) == nullptr) return message;
+        std::vector<std::string> extras = app.remaining();
+        for (const CLI::App* command : app.get_subcommands()) {
+            const std::vector<std::string> more = command->remaining();
+            extras.insert(extras.end(), more.begin(), more.end());
+        }
+        if (extras.empty()) return message;
+        if (extras.front().starts_with("-")) return "unrecognized option '" + extras.front() + "'";
+        if (app.get_subcommands().empty()) return "unknown command '" + extras.front() + "'";
+        return "'" + extras.front() + "' is one word too many";
+    }
+
+    CLI::App app;
+    CLI::App* show = nullptr;
+    CLI::App* make = nullptr;
+    CLI::App* set = nullptr;
+    bool help = false;
+    bool version = false;
+    bool helpCommand = false;
+    std::vector<std::string> words;  // after the command; each command counts its own
+};
+
 int UsageError(std::ostream& err, const std::string& message) {
-    err << "vsr: " << message << "\n" << kUsage;
+    err << "vsr: " << message << "\nTry 'vsr --help' for more information.\n";
     return kExitUsageError;
 }
 
@@ -69,53 +129,64 @@ bool ApplyAll(FractalEngine& engine, std::span<const std::string> assignments, s
     return true;
 }
 
-int Show(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 2) return UsageError(err, "show takes one FILE");
+int Show(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
+    if (words.size() != 1) return UsageError(err, "show takes one FILE");
+    const std::string& file = words[0];
     FractalEngine engine;
-    if (const ErrorCode code = LoadParams(engine, args[1]); code != ErrorCode::NoError)
-        return FileError(err, args[1], code);
+    if (const ErrorCode code = LoadParams(engine, file); code != ErrorCode::NoError)
+        return FileError(err, file, code);
     ShowRecord(engine.params, out);
     return kExitOk;
 }
 
-int New(const std::vector<std::string>& args, std::ostream& err) {
-    if (args.size() < 3) return UsageError(err, "new takes a FILE and a TYPE");
-    const auto type = ParseFractalType(args[2]);
-    if (!type) return UsageError(err, "'" + args[2] + "' is no fractal type (a name such as MANDELBROT, or 1..18)");
+int New(const std::vector<std::string>& words, std::ostream& err) {
+    if (words.size() < 2) return UsageError(err, "new takes a FILE and a TYPE");
+    const std::string& file = words[0];
+    const std::string& typeText = words[1];
+    const auto type = ParseFractalType(typeText);
+    if (!type) return UsageError(err, "'" + typeText + "' is no fractal type (a name such as MANDELBROT, or 1..18)");
     FractalEngine engine;
     engine.LoadTypeDefaults(*type);
     engine.SetWindow(0, 0, 319, 199);
     engine.SetVideoMode(1, 8);
-    if (!ApplyAll(engine, std::span(args).subspan(3), err)) return kExitUsageError;
-    if (const ErrorCode code = SaveParams(engine, args[1]); code != ErrorCode::NoError)
-        return FileError(err, args[1], code);
+    if (!ApplyAll(engine, std::span(words).subspan(2), err)) return kExitUsageError;
+    if (const ErrorCode code = SaveParams(engine, file); code != ErrorCode::NoError)
+        return FileError(err, file, code);
     return kExitOk;
 }
 
-int Set(const std::vector<std::string>& args, std::ostream& err) {
-    if (args.size() < 3) return UsageError(err, "set takes a FILE and at least one field=value");
+int Set(const std::vector<std::string>& words, std::ostream& err) {
+    if (words.size() < 2) return UsageError(err, "set takes a FILE and at least one field=value");
+    const std::string& file = words[0];
     FractalEngine engine;
-    if (const ErrorCode code = LoadParams(engine, args[1]); code != ErrorCode::NoError)
-        return FileError(err, args[1], code);
-    if (!ApplyAll(engine, std::span(args).subspan(2), err)) return kExitUsageError;
-    if (const ErrorCode code = SaveParams(engine, args[1]); code != ErrorCode::NoError)
-        return FileError(err, args[1], code);
+    if (const ErrorCode code = LoadParams(engine, file); code != ErrorCode::NoError)
+        return FileError(err, file, code);
+    if (!ApplyAll(engine, std::span(words).subspan(1), err)) return kExitUsageError;
+    if (const ErrorCode code = SaveParams(engine, file); code != ErrorCode::NoError)
+        return FileError(err, file, code);
     return kExitOk;
 }
 
 }  // namespace
 
 int RunVsr(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.empty()) return UsageError(err, "no command");
-    const std::string& command = args[0];
-    if (command == "--help" || command == "-h" || command == "help") {
+    CommandLine line;
+    if (args.empty()) {
+        err << "vsr: no command\n" << kUsage;
+        return kExitUsageError;
+    }
+    if (std::string error; !line.Parse(args, error)) return UsageError(err, error);
+    if (line.help || line.helpCommand) {
         out << kUsage;
         return kExitOk;
     }
-    if (command == "show") return Show(args, out, err);
-    if (command == "new") return New(args, err);
-    if (command == "set") return Set(args, err);
-    return UsageError(err, "unknown command '" + command + "'");
+    if (line.version) {
+        out << "vsr " VESSANTOR_VERSION "\n";
+        return kExitOk;
+    }
+    if (line.show->parsed()) return Show(line.words, out, err);
+    if (line.make->parsed()) return New(line.words, err);
+    return Set(line.words, err);
 }
 
 }  // namespace vessantor::cli

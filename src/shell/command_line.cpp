@@ -1,82 +1,153 @@
 #include "shell/command_line.hpp"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
 #include <string_view>
 
 #include "frontend/terminal_picture.hpp"
+#include "platform/install_layout.hpp"
 
 namespace vessantor {
 
 namespace {
 
+constexpr unsigned kMostThreads = 1024;
+
 bool ParseThreads(std::string_view text, unsigned& threads) {
     unsigned value = 0;
     const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (problem != std::errc() || end != text.data() + text.size() || value > 1024) return false;
+    if (problem != std::errc() || end != text.data() + text.size() || value < 1 || value > kMostThreads) return false;
     threads = value;
     return true;
 }
 
+// The one table of options: the parser, the help text and OptionNames all
+// read it, so none can miss an option the others know.
+struct Parser {
+    explicit Parser(HostOptions& options) : app("", "vessantor") {
+        app.set_help_flag();  // -h and --help are plain flags: main prints UsageText
+        app.allow_windows_style_options(false);  // "/DEMO" is the program's argument, not an option
+        const auto last = CLI::MultiOptionPolicy::TakeLast;
+        app.add_option("--threads", threadsText, "compute on N threads, 1 to 1024 (default: all cores)")
+            ->type_name("N")
+            ->multi_option_policy(last)
+            ->check(CLI::Validator(
+                [](std::string& text) {
+                    unsigned ignored = 0;
+                    return ParseThreads(text, ignored) ? std::string()
+                                                       : "wants a whole number from 1 to 1024, not '" + text + "'";
+                },
+                ""));
+        app.add_flag("--png", options.writePng, "batch render: also write NAME.PNG beside NAME.PCX");
+        app.add_flag("--headless", options.headless, "no window, even when a display is there");
+        app.add_flag("--terminal", options.terminal, "run in the terminal, even when a display is there");
+        app.add_option("--terminal-graphics", options.terminalGraphics,
+                       "how the terminal shows pictures: auto, blocks, sixel or kitty (default: auto)")
+            ->type_name("KIND")
+            ->multi_option_policy(last)
+            ->check(CLI::Validator(
+                [](std::string& text) {
+                    return ParsePictureKind(text) ? std::string()
+                                                  : "wants auto, blocks, sixel or kitty, not '" + text + "'";
+                },
+                ""));
+        app.add_option("--keys", options.keysFile, "feed the key script FILE (runs headless)")
+            ->type_name("FILE")
+            ->multi_option_policy(last);
+        app.add_option("--screen-dump", options.screenDump, "write the text screen to FILE at exit")
+            ->type_name("FILE")
+            ->multi_option_policy(last);
+        app.add_option("--frame-dump", options.frameDump, "write the graphics screen to FILE (PNG) at exit")
+            ->type_name("FILE")
+            ->multi_option_policy(last);
+        app.add_option("--screen-png", options.screenPng, "write the text screen to FILE (PNG) at exit")
+            ->type_name("FILE")
+            ->multi_option_policy(last);
+        app.add_flag("-h,--help", options.showHelp, "show this help and exit");
+        app.add_flag("--version", options.showVersion, "show the version and exit");
+        app.add_option("arguments", options.arguments, "NAME [/DEMO]");
+    }
+
+    CLI::App app;
+    std::string threadsText;
+};
+
+// The option a CLI11 message starts with ("--keys: 1 required FILE missing").
+std::string OptionIn(const std::string& message) { return message.substr(0, message.find(": ")); }
+
+std::string ErrorText(const CLI::ParseError& problem, const CLI::App& app) {
+    const std::string message = problem.what();
+    if (dynamic_cast<const CLI::ExtrasError*>(&problem) != nullptr) {
+        const std::vector<std::string> extras = app.remaining();
+        return "unrecognized option '" + (extras.empty() ? message : extras.front()) + "'";
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&problem) != nullptr &&
+        message.size() >= 7 && message.ends_with("missing"))
+        return "option '" + OptionIn(message) + "' needs a value";
+    if (dynamic_cast<const CLI::ValidationError*>(&problem) != nullptr)
+        return "option '" + OptionIn(message) + "' " + message.substr(message.find(": ") + 2);
+    // A switch given a value it cannot read as yes or no ("--png=foo"):
+    // CLI11 says "Could not convert: --png = foo".
+    constexpr std::string_view kConvert = "Could not convert: ";
+    if (dynamic_cast<const CLI::ConversionError*>(&problem) != nullptr && message.starts_with(kConvert)) {
+        const std::string rest = message.substr(kConvert.size());
+        const std::size_t equals = rest.find(" = ");
+        if (equals != std::string::npos)
+            return "option '" + rest.substr(0, equals) + "' takes no value, not '" + rest.substr(equals + 3) + "'";
+    }
+    return message;
+}
+
 }  // namespace
 
+std::string VersionText() { return "vessantor " VESSANTOR_VERSION; }
+
+std::vector<std::string> OptionNames() {
+    HostOptions ignored;
+    Parser parser(ignored);
+    std::vector<std::string> names;
+    for (const CLI::Option* option : parser.app.get_options()) {
+        if (option->get_positional()) continue;
+        for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+        for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    }
+    return names;
+}
+
 std::string UsageText() {
-    return "usage: vessantor [options]              the interactive program\n"
-           "       vessantor [options] NAME [/DEMO]  render NAME.VSR to NAME.PCX (and NAME.VSR)\n"
-           "options:\n"
-           "  --threads N         compute on N threads (default: all cores)\n"
-           "  --png               also write NAME.PNG beside NAME.PCX\n"
-           "  --headless          no window, even when a display is there\n"
-           "  --terminal          run in the terminal, even when a display is there\n"
-           "  --terminal-graphics auto|blocks|sixel|kitty\n"
-           "                      how the terminal shows pictures (default: auto)\n"
-           "  --keys FILE         feed the key script FILE (headless)\n"
-           "  --screen-dump FILE  write the text screen to FILE at exit\n"
-           "  --frame-dump FILE   write the graphics screen to FILE (PNG) at exit\n"
-           "  --screen-png FILE   write the text screen to FILE (PNG) at exit\n"
-           "  --help              this text\n";
+    HostOptions ignored;
+    Parser parser(ignored);
+    std::string text =
+        "usage: vessantor [OPTION]...              the interactive program\n"
+        "       vessantor [OPTION]... NAME [/DEMO]  render NAME.VSR to NAME.PCX and NAME.VSR\n"
+        "                                          (/DEMO: draw, save nothing)\n"
+        "options:\n";
+    for (const CLI::Option* option : parser.app.get_options()) {
+        if (option->get_positional()) continue;
+        std::string names;
+        for (const std::string& name : option->get_snames()) names += "-" + name + ", ";
+        for (const std::string& name : option->get_lnames()) names += "--" + name;
+        if (option->get_type_size() != 0) names += " " + option->get_type_name();
+        if (names.size() < 20) names.resize(20, ' ');
+        text += "  " + names + " " + option->get_description() + "\n";
+    }
+    text += "'--' ends the options. Exit status: 0 done, 1 NAME.VSR missing or unreadable,\n"
+            "2 bad option or failed render, 3 key script spent. See vessantor(1).\n";
+    const std::string examples = FindSharedFile(SharedDataRoots(), kExamplesRelative);
+    if (!examples.empty()) text += "Examples: " + examples + " (copy NAME.VSR from there, run vessantor NAME)\n";
+    return text;
 }
 
 bool ParseCommandLine(int argc, char** argv, HostOptions& options, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument.rfind("--", 0) != 0) {
-            options.arguments.emplace_back(argument);
-            continue;
-        }
-        auto value = [&](std::string& into) {
-            if (i + 1 >= argc) {
-                error = std::string(argument) + " needs a value";
-                return false;
-            }
-            into = argv[++i];
-            return true;
-        };
-        if (argument == "--png") options.writePng = true;
-        else if (argument == "--headless") options.headless = true;
-        else if (argument == "--terminal") options.terminal = true;
-        else if (argument == "--help") options.showHelp = true;
-        else if (argument == "--keys") { if (!value(options.keysFile)) return false; }
-        else if (argument == "--screen-dump") { if (!value(options.screenDump)) return false; }
-        else if (argument == "--frame-dump") { if (!value(options.frameDump)) return false; }
-        else if (argument == "--screen-png") { if (!value(options.screenPng)) return false; }
-        else if (argument == "--terminal-graphics") {
-            if (!value(options.terminalGraphics)) return false;
-            if (!ParsePictureKind(options.terminalGraphics)) {
-                error = "--terminal-graphics wants auto, blocks, sixel or kitty, not '" + options.terminalGraphics + "'";
-                return false;
-            }
-        } else if (argument == "--threads") {
-            std::string text;
-            if (!value(text)) return false;
-            if (!ParseThreads(text, options.threads)) {
-                error = "--threads wants a number from 0 to 1024, not '" + text + "'";
-                return false;
-            }
-        } else {
-            error = "unknown option " + std::string(argument);
-            return false;
-        }
+    Parser parser(options);
+    try {
+        parser.app.parse(argc, argv);
+    } catch (const CLI::ParseError& problem) {
+        error = ErrorText(problem, parser.app);
+        return false;
     }
+    if (!parser.threadsText.empty()) ParseThreads(parser.threadsText, options.threads);
     return true;
 }
 

@@ -18,11 +18,15 @@ int main(int argc, char** argv) {
     HostOptions options;
     std::string error;
     if (!ParseCommandLine(argc, argv, options, error)) {
-        std::fprintf(stderr, "vessantor: %s\n%s", error.c_str(), UsageText().c_str());
+        std::fprintf(stderr, "vessantor: %s\nTry 'vessantor --help' for more information.\n", error.c_str());
         return 2;
     }
     if (options.showHelp) {
         std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.showVersion) {
+        std::puts(VersionText().c_str());
         return 0;
     }
 

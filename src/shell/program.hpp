@@ -15,7 +15,7 @@ namespace vessantor {
 
 // What the Linux command line adds to the program's own arguments.
 struct HostOptions {
-    unsigned threads = 0;     // --threads N; 0 = all cores
+    unsigned threads = 0;     // --threads N (1..1024); 0 = not given: all cores
     bool writePng = false;    // --png: NAME.PNG beside NAME.PCX in a batch run
     bool headless = false;    // --headless
     bool terminal = false;    // --terminal
@@ -24,7 +24,8 @@ struct HostOptions {
     std::string screenDump;   // --screen-dump FILE
     std::string frameDump;    // --frame-dump FILE.png
     std::string screenPng;    // --screen-png FILE.png
-    bool showHelp = false;    // --help
+    bool showHelp = false;    // -h, --help
+    bool showVersion = false; // --version
     std::vector<std::string> arguments;  // the program's own: NAME, /DEMO
 };
 
