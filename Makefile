@@ -1,17 +1,24 @@
 # Vessantor: set-up, build, tests and the main job.
 #   make demo   installs what is needed, builds, renders the bundled example
 #   make test   installs what is needed, builds, runs the tests (plain and sanitized)
+#   make install [PREFIX=/usr/local] [DESTDIR=...]   installs the programs, manual
+#               pages, desktop entry, icons, completion, README and examples
+#   make uninstall [PREFIX=...] [DESTDIR=...]        removes them again
+#   make package  builds the Debian package build/vessantor_VERSION_ARCH.deb
 
 PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev \
             libbenchmark-dev libpng-dev libsdl2-dev zlib1g-dev console-data \
             imagemagick python3-pil ffmpeg xvfb xauth xdotool x11-utils \
-            clang libclang-rt-14-dev libncurses-dev libchafa-dev tmux
+            clang libclang-rt-14-dev libncurses-dev libchafa-dev tmux \
+            libcli11-dev scdoc man-db desktop-file-utils dpkg-dev
 JOBS     ?= $(shell nproc)
 BUILD    ?= build
 ASAN     ?= build-asan
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+PREFIX   ?= /usr/local
+DESTDIR  ?=
 
-.PHONY: deps build build-asan test test-plain test-asan test-fuzz demo pictures bench bench-peers clean
+.PHONY: deps build build-asan test test-plain test-asan test-fuzz demo pictures bench bench-peers install uninstall package clean
 
 # Installs only what is missing, so a second run costs one dpkg query.
 deps:
@@ -73,6 +80,17 @@ pictures: deps build
 	rm -rf $(BUILD)/pictures && mkdir -p $(BUILD)/pictures
 	cd $(BUILD)/pictures && $(abspath $(BUILD))/vessantor --keys $(CURDIR)/docs/pictures.keys \
 	  --screen-png $(CURDIR)/docs/menu.png --frame-dump $(CURDIR)/docs/picture.png
+
+# Staged: a failure (a read-only PREFIX, a full disk) leaves nothing behind.
+install: build
+	DESTDIR="$(DESTDIR)" packaging/staged_install.sh install $(BUILD) $(PREFIX)
+
+uninstall:
+	DESTDIR="$(DESTDIR)" packaging/staged_install.sh uninstall $(BUILD) $(PREFIX)
+
+package: build
+	cd $(BUILD) && cpack -G DEB
+	@ls -l $(BUILD)/vessantor_*.deb
 
 bench: build
 	for b in $(BUILD)/bench/bench_*; do $$b; done
