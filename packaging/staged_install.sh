@@ -29,25 +29,26 @@ case $prefix in /*) ;; *) echo "$0: PREFIX must be an absolute path, not '$prefi
 root=${DESTDIR:-}
 target_root=$root$prefix
 
+manifest_name=share/doc/vessantor/install-manifest
+manifest=$target_root/$manifest_name
+
 stage=$(mktemp -d "${TMPDIR:-/tmp}/vessantor-stage.XXXXXX") || exit 1
 trap 'rm -rf "$stage"' EXIT
-if ! DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >"$stage.log" 2>&1; then
-    cat "$stage.log" >&2
-    rm -f "$stage.log"
+files=()
+if DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >"$stage/.log" 2>&1; then
+    # Files relative to the prefix, in a stable order.
+    mapfile -t files < <(cd "$stage$prefix" && find . ! -type d ! -name .log | sed 's|^\./||' | LC_ALL=C sort)
+elif [ "$action" = install ] || [ ! -f "$manifest" ]; then
+    # Without a build tree, uninstall goes by the manifest alone.
+    cat "$stage/.log" >&2
     echo "$0: cannot stage the install from $build (run make build first)" >&2
     exit 1
 fi
-rm -f "$stage.log"
-
-# Files relative to the prefix, in a stable order.
-mapfile -t files < <(cd "$stage$prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
-if [ ${#files[@]} -eq 0 ]; then
+if [ "$action" = install ] && [ ${#files[@]} -eq 0 ]; then
     echo "$0: the staged install of $build is empty" >&2
     exit 1
 fi
 
-manifest_name=share/doc/vessantor/install-manifest
-manifest=$target_root/$manifest_name
 old_files=() old_dirs=()
 if [ -f "$manifest" ]; then
     mapfile -t old_files < <(sed -n 's/^file //p' "$manifest")

@@ -94,9 +94,13 @@ check_completion "JULIA JULIA-BIO JULIA-BIO-POWER JULIA-POWER " "${s[@]}" new X.
 check_completion "maxIteration= " "${s[@]}" set SPIRAL.VSR max
 check_completion "--help --version " "${s[@]}" set --
 
-# --- make uninstall
-DESTDIR=$root "$source/packaging/staged_install.sh" uninstall "$build" /usr >/dev/null || fail "make uninstall"
-left=$(cd "$root" && find . -mindepth 1 ! -path ./usr)
-[ -z "$left" ] || fail "make uninstall left: $left"
+# --- make uninstall, with the build tree and (by the manifest) without it
+for from in "$build" "$scratch/no-build-tree"; do
+    DESTDIR=$root "$source/packaging/staged_install.sh" install "$build" /usr >/dev/null || fail "make install again"
+    DESTDIR=$root "$source/packaging/staged_install.sh" uninstall "$from" /usr >/dev/null ||
+        fail "make uninstall from $from"
+    left=$(cd "$root" && find . -mindepth 1 ! -path ./usr)
+    [ -z "$left" ] || fail "make uninstall from $from left: $left"
+done
 
 finish
