@@ -73,20 +73,20 @@ struct Parser {
     std::string threadsText;
 };
 
-// The option a CLI11 message starts with ("--keys: 1 required FILE missing").
-std::string OptionIn(const std::string& message) { return message.substr(0, message.find(": ")); }
-
+// CLI11's messages start with the option ("--keys: 1 required FILE missing");
+// ours say the same in the GNU way.
 std::string ErrorText(const CLI::ParseError& problem, const CLI::App& app) {
     const std::string message = problem.what();
     if (dynamic_cast<const CLI::ExtrasError*>(&problem) != nullptr) {
         const std::vector<std::string> extras = app.remaining();
         return "unrecognized option '" + (extras.empty() ? message : extras.front()) + "'";
     }
-    if (dynamic_cast<const CLI::ArgumentMismatch*>(&problem) != nullptr &&
-        message.size() >= 7 && message.ends_with("missing"))
-        return "option '" + OptionIn(message) + "' needs a value";
-    if (dynamic_cast<const CLI::ValidationError*>(&problem) != nullptr)
-        return "option '" + OptionIn(message) + "' " + message.substr(message.find(": ") + 2);
+    const std::size_t colon = message.find(": ");
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&problem) != nullptr && colon != std::string::npos &&
+        message.ends_with("missing"))
+        return "option '" + message.substr(0, colon) + "' needs a value";
+    if (dynamic_cast<const CLI::ValidationError*>(&problem) != nullptr && colon != std::string::npos)
+        return "option '" + message.substr(0, colon) + "' " + message.substr(colon + 2);
     // A switch given a value it cannot read as yes or no ("--png=foo"):
     // CLI11 says "Could not convert: --png = foo".
     constexpr std::string_view kConvert = "Could not convert: ";
