@@ -17,6 +17,8 @@ foreach(example ${VESSANTOR_EXAMPLES})
   configure_file(${example} ${VESSANTOR_SHARE}/doc/vessantor/examples/${name} COPYONLY)
 endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/README.md ${VESSANTOR_SHARE}/doc/vessantor/README.md COPYONLY)
+# The pictures README.md shows, beside it as in the source tree.
+file(GLOB VESSANTOR_README_PICTURES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.png)
 
 # --- manual pages: scdoc turns the sources into roff, gzip -n keeps no time
 find_program(SCDOC scdoc REQUIRED)
@@ -64,6 +66,7 @@ install(TARGETS vessantor vsr RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${VESSANTOR_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${VESSANTOR_EXAMPLES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES ${VESSANTOR_README_PICTURES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(FILES ${VESSANTOR_PACKAGING}/vessantor.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size ${VESSANTOR_ICON_SIZES})
   install(FILES ${VESSANTOR_SHARE}/icons/hicolor/${size}x${size}/apps/vessantor.png

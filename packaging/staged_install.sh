@@ -64,7 +64,7 @@ if [ "$action" = uninstall ]; then
         fi
     done
     # Deepest first, so a parent is empty once its children are gone.
-    mapfile -t dirs < <(printf '%s\n' "${old_dirs[@]}" share/doc/vessantor/examples share/doc/vessantor |
+    mapfile -t dirs < <(printf '%s\n' "${old_dirs[@]}" share/doc/vessantor/examples share/doc/vessantor/docs share/doc/vessantor |
         awk '{ print length($0) " " $0 }' | LC_ALL=C sort -rn | cut -d' ' -f2- | uniq)
     for dir in "${dirs[@]}"; do
         [ -n "$dir" ] && [ -d "$target_root/$dir" ] && rmdir --ignore-fail-on-non-empty "$target_root/$dir"

@@ -16,7 +16,7 @@ finish() {
 
 # Every file below the prefix, sorted; SOURCE is the source tree.
 expected_files() {
-    local source=$1 example
+    local source=$1 example picture
     {
         printf '%s\n' \
             bin/vessantor \
@@ -33,6 +33,9 @@ expected_files() {
             share/man/man1/vsr.1.gz
         for example in "$source"/examples/*.VSR "$source"/examples/README.md; do
             echo "share/doc/vessantor/examples/${example##*/}"
+        done
+        for picture in "$source"/docs/*.png; do
+            [ -e "$picture" ] && echo "share/doc/vessantor/docs/${picture##*/}"
         done
     } | LC_ALL=C sort
 }

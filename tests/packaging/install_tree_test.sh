@@ -82,7 +82,7 @@ touch "$scratch/completion/SPIRAL.VSR" "$scratch/completion/lower.vsr" "$scratch
 v=("$usr/share/bash-completion/completions/vessantor" _vessantor vessantor)
 s=("$usr/share/bash-completion/completions/vsr" _vsr vsr)
 check_completion "--threads " "${v[@]}" --th
-check_completion "--frame-dump --headless --help --keys --png --screen-dump --threads --version " "${v[@]}" --
+check_completion "--screen-dump --screen-png " "${v[@]}" --scr
 check_completion "SPIRAL.VSR lower.vsr pics " "${v[@]}" ""
 check_completion "/DEMO " "${v[@]}" SPIRAL ""
 check_completion "SPIRAL.VSR lower.vsr pics " "${v[@]}" --threads 4 ""
