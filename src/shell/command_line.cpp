@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -43,7 +44,7 @@ struct Parser {
         app.add_flag("--headless", options.headless, "no window, even when a display is there");
         app.add_flag("--terminal", options.terminal, "run in the terminal, even when a display is there");
         app.add_option("--terminal-graphics", options.terminalGraphics,
-                       "how the terminal shows pictures: auto, blocks, sixel or kitty (default: auto)")
+                       "pictures in a terminal: auto, blocks, sixel or kitty")
             ->type_name("KIND")
             ->multi_option_policy(last)
             ->check(CLI::Validator(
@@ -120,22 +121,29 @@ std::string UsageText() {
     Parser parser(ignored);
     std::string text =
         "usage: vessantor [OPTION]...              the interactive program\n"
-        "       vessantor [OPTION]... NAME [/DEMO]  render NAME.VSR to NAME.PCX and NAME.VSR\n"
+        "       vessantor [OPTION]... NAME [/DEMO]  draw NAME.VSR, save it and NAME.PCX\n"
         "                                          (/DEMO: draw, save nothing)\n"
         "options:\n";
+    std::vector<std::pair<std::string, std::string>> lines;  // names and value, what it does
+    std::size_t widest = 0;
     for (const CLI::Option* option : parser.app.get_options()) {
         if (option->get_positional()) continue;
         std::string names;
         for (const std::string& name : option->get_snames()) names += "-" + name + ", ";
         for (const std::string& name : option->get_lnames()) names += "--" + name;
         if (option->get_type_size() != 0) names += " " + option->get_type_name();
-        if (names.size() < 20) names.resize(20, ' ');
-        text += "  " + names + " " + option->get_description() + "\n";
+        widest = std::max(widest, names.size());
+        lines.emplace_back(names, option->get_description());
+    }
+    for (auto& [names, description] : lines) {
+        names.resize(widest, ' ');
+        text += "  " + names + "  " + description + "\n";
     }
     text += "'--' ends the options. Exit status: 0 done, 1 NAME.VSR missing or unreadable,\n"
             "2 bad option or failed render, 3 key script spent. See vessantor(1).\n";
     const std::string examples = FindSharedFile(SharedDataRoots(), kExamplesRelative);
-    if (!examples.empty()) text += "Examples: " + examples + " (copy NAME.VSR from there, run vessantor NAME)\n";
+    if (!examples.empty())
+        text += "Examples: " + examples + "\n(copy NAME.VSR from there to a folder, run vessantor NAME in it)\n";
     return text;
 }
 

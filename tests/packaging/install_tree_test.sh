@@ -31,7 +31,7 @@ done
 # --- the programs, run from the installed tree
 [ "$("$usr/bin/vessantor" --version)" = "vessantor $version" ] || fail "vessantor --version"
 "$usr/bin/vsr" --help >"$scratch/vsr-help.txt" && grep -q '^usage: vsr' "$scratch/vsr-help.txt" || fail "vsr --help"
-"$usr/bin/vessantor" --help | grep -qF "Examples: $usr/share/doc/vessantor/examples " ||
+"$usr/bin/vessantor" --help | grep -qxF "Examples: $usr/share/doc/vessantor/examples" ||
     fail "vessantor --help does not point at the installed examples"
 
 mkdir "$scratch/render"
@@ -83,6 +83,8 @@ v=("$usr/share/bash-completion/completions/vessantor" _vessantor vessantor)
 s=("$usr/share/bash-completion/completions/vsr" _vsr vsr)
 check_completion "--threads " "${v[@]}" --th
 check_completion "--screen-dump --screen-png " "${v[@]}" --scr
+check_completion "sixel " "${v[@]}" --terminal-graphics s
+check_completion "SPIRAL.VSR lower.vsr pics " "${v[@]}" --terminal-graphics=kitty ""
 check_completion "SPIRAL.VSR lower.vsr pics " "${v[@]}" ""
 check_completion "/DEMO " "${v[@]}" SPIRAL ""
 check_completion "SPIRAL.VSR lower.vsr pics " "${v[@]}" --threads 4 ""

@@ -153,6 +153,11 @@ TEST(CommandLine, HelpManualPageAndCompletionKnowEveryOption) {
         EXPECT_NE(offered.find(" " + name + " "), std::string::npos) << name << " missing from the completion";
         EXPECT_NE(usage.find(name), std::string::npos) << name << " missing from --help";
     }
+    // The help fits a terminal of 80 columns (the examples line aside, whose
+    // length is the install's).
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(line.size() <= 80 || line.starts_with("Examples: ")) << line;
 }
 
 // The real program: bad options start nothing, whatever else the command
