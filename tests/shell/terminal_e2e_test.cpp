@@ -17,6 +17,8 @@
 namespace vessantor {
 namespace {
 
+using test::CellsOf;
+using test::PaneCell;
 using test::PaneLines;
 using test::ScratchDirectory;
 using test::TmuxPane;
@@ -129,43 +131,6 @@ TEST_F(TerminalProgram, MenusKeysAndClicksShowWhatTheScreenDumpShows) {
         pane.Keys("Escape");
         ExpectTerminalGivenBack(pane);
     }
-}
-
-// One cell of a pane read with its colours: the character and the colour
-// that shows (the background behind a blank, the foreground of a full block).
-struct PaneCell {
-    std::string character;
-    std::string colour;
-};
-
-// Follows the colour sequences of one line of `capture-pane -e`.
-std::vector<PaneCell> CellsOf(const std::string& line) {
-    std::vector<PaneCell> cells;
-    std::string foreground = "default";
-    std::string background = "default";
-    for (std::size_t at = 0; at < line.size();) {
-        if (line.compare(at, 2, "\x1b[") == 0) {
-            const std::size_t end = line.find('m', at);
-            if (end == std::string::npos) break;
-            const std::string sequence = line.substr(at + 2, end - at - 2);
-            // tmux writes one colour a sequence: 38;... or 48;... or 39 / 49.
-            if (sequence.rfind("38;", 0) == 0) foreground = sequence.substr(3);
-            if (sequence.rfind("48;", 0) == 0) background = sequence.substr(3);
-            if (sequence == "39" || sequence == "0") foreground = "default";
-            if (sequence == "49" || sequence == "0") background = "default";
-            at = end + 1;
-            continue;
-        }
-        std::size_t length = 1;
-        const auto lead = static_cast<unsigned char>(line[at]);
-        if (lead >= 0xF0) length = 4;
-        else if (lead >= 0xE0) length = 3;
-        else if (lead >= 0xC0) length = 2;
-        const std::string character = line.substr(at, length);
-        cells.push_back({character, character == "\xe2\x96\x88" ? foreground : background});
-        at += length;
-    }
-    return cells;
 }
 
 // The picture of a PNG as red, green, blue bytes, read by Pillow.
