@@ -33,11 +33,11 @@ struct ScreenExtent {
 ScreenExtent PlotExtent(const GraphicsDevice& device);
 
 // value + step, repeated `times` times, with the rounding of every single
-// addition (or subtraction). Stops early once the sequence stands still, so
-// that skipping a vast off-screen stretch costs at most its length in
-// additions and usually far less.
-Real80 AddRepeatedly(Real80 value, Real80 step, std::int64_t times);
-Real80 SubtractRepeatedly(Real80 value, Real80 step, std::int64_t times);
+// addition (or subtraction): the bits a pixel-by-pixel walk arrives at.
+// `additions`, when given, receives the number of additions actually done
+// (the cost of skipping an off-screen stretch).
+Real80 AddRepeatedly(Real80 value, Real80 step, std::int64_t times, std::int64_t* additions = nullptr);
+Real80 SubtractRepeatedly(Real80 value, Real80 step, std::int64_t times, std::int64_t* additions = nullptr);
 
 // `count` successive plane values that start `skip` steps past `value`:
 // the skip as above, then each value from the one before by one addition

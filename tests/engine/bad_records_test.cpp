@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/draw.hpp"
+#include "engine/param_file.hpp"
 #include "engine/type_table.hpp"
 #include "engine/worker_pool.hpp"
 #include "passes_fixture.hpp"
@@ -116,6 +117,36 @@ TEST(BadRecords, SphereFarFromItsDisc) {
     engine.SetPosition(0, std::numeric_limits<std::int32_t>::min());
     Draw(engine, screen.device, screen.machine);
     EXPECT_EQ(engine.params.drawStatus, 0);
+}
+
+}  // namespace
+}  // namespace vessantor
+
+namespace vessantor {
+namespace {
+
+// tests/fixtures/vsr/far_resume.vsr: a 32 x 20 MANDELBROT whose resume
+// position is (-2^31, -2^31). Its steps (1/8 in both directions) add up
+// without rounding, so continuing from so far before the window arrives at
+// the very points of a fresh drawing: same picture, same end position, in
+// every render style.
+TEST(BadRecords, ResumePositionTwoBillionPixelsBeforeTheWindow) {
+    const std::string fixture = std::string(VESSANTOR_FIXTURES) + "/vsr/far_resume.vsr";
+    for (const std::uint8_t style : {kRenderNormal, kRenderSphere, kRenderFast}) {
+        Screen far, fresh;
+        FractalEngine resumed, fromTop;
+        ASSERT_EQ(LoadParams(resumed, fixture), ErrorCode::NoError);
+        ASSERT_EQ(LoadParams(fromTop, fixture), ErrorCode::NoError);
+        ASSERT_EQ(resumed.params.posx, std::numeric_limits<std::int32_t>::min());
+        resumed.SetRenderStyle(style);
+        fromTop.SetRenderStyle(style);
+        fromTop.SetPosition(0, 0);
+        Draw(resumed, far.device, far.machine);
+        Draw(fromTop, fresh.device, fresh.machine);
+        EXPECT_EQ(far.Bytes(), fresh.Bytes()) << int(style);
+        EXPECT_EQ(resumed.params.posx, fromTop.params.posx) << int(style);
+        EXPECT_EQ(resumed.params.posy, fromTop.params.posy) << int(style);
+    }
 }
 
 }  // namespace
