@@ -1,8 +1,10 @@
 #include "platform/replacing_file.hpp"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,11 +13,31 @@ namespace vessantor {
 
 namespace {
 
+// As many links as the kernel follows in one path (its ELOOP limit).
+constexpr int kMaxLinkHops = 40;
+
 std::string DirectoryOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
+}
+
+// The file a save of `path` must replace: a symbolic link is followed (to
+// the end of a chain of them, or to the name a dangling one gives), so that
+// the link stays and the file it names gets the new contents. None for a
+// loop of links.
+std::optional<std::string> FileBehindLinks(std::string path) {
+    for (int hops = 0; hops < kMaxLinkHops; ++hops) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX), '\0');
+        const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+        if (length < 0 || static_cast<std::size_t>(length) > link.size()) return std::nullopt;
+        link.resize(static_cast<std::size_t>(length));
+        path = (link.front() == '/') ? link : DirectoryOf(path) + "/" + link;
+    }
+    return std::nullopt;
 }
 
 // The old file's permissions carry over; a new file gets the usual 0666 less
@@ -30,7 +52,13 @@ mode_t ModeForTarget(const std::string& target) {
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(std::string target) : target_(std::move(target)) {
+ReplacingFile::ReplacingFile(std::string target) {
+    std::optional<std::string> file = FileBehindLinks(std::move(target));
+    if (!file) {
+        failed_ = true;
+        return;
+    }
+    target_ = std::move(*file);
     // Saving over a read-only file fails, as it does with a plain create;
     // so does saving over a directory or anything else that is no file,
     // which is found out here rather than by the rename at the very end.
