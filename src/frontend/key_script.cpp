@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 
 #include "frontend/cp437.hpp"
@@ -68,7 +71,8 @@ std::optional<std::uint8_t> FindButton(std::string_view word) {
     return std::nullopt;
 }
 
-// Decodes one UTF-8 character at `at`; none for a malformed sequence.
+// Decodes one UTF-8 character at `at`; none for a malformed sequence (an
+// overlong form, a surrogate or a code beyond U+10FFFF included).
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at) {
     if (at >= text.size()) return std::nullopt;
     const auto lead = static_cast<unsigned char>(text[at]);
@@ -80,8 +84,29 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at) {
         if ((next & 0xC0) != 0x80) return std::nullopt;
         code = (code << 6) | (next & 0x3F);
     }
+    constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+    if (code < kShortest[extra] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return std::nullopt;
     at += static_cast<std::size_t>(extra) + 1;
     return code;
+}
+
+// Script text as a message may echo it: control bytes and bytes that are not
+// UTF-8 as \xNN, so that a terminal shows them instead of acting on them.
+std::string Shown(std::string_view text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = at;
+        const std::optional<char32_t> code = DecodeUtf8(text, at);
+        if (code && *code >= 0x20 && *code != 0x7F) {
+            out.append(text.substr(start, at - start));
+            continue;
+        }
+        char escaped[5];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(text[start]));
+        out += escaped;
+        at = start + 1;
+    }
+    return out;
 }
 
 // The one line being parsed: its words, and where the items go.
@@ -126,7 +151,7 @@ private:
         return false;
     }
 
-    bool Unknown(std::string_view word) { return Problem("unknown word \"" + std::string(word) + "\""); }
+    bool Unknown(std::string_view word) { return Problem("unknown word \"" + Shown(word) + "\""); }
 
     void Add(ScriptItem item) {
         item.line = number_;
@@ -142,7 +167,7 @@ private:
     bool AddCharacter(char32_t code, std::string_view shown) {
         const std::optional<std::uint8_t> character = UnicodeToCp437(code);
         const std::optional<KeyStroke> stroke = character ? CharacterStroke(*character) : std::nullopt;
-        if (!stroke) return Problem("no key types \"" + std::string(shown) + "\"");
+        if (!stroke) return Problem("no key types \"" + Shown(shown) + "\"");
         AddKey(*stroke);
         return true;
     }
@@ -150,7 +175,7 @@ private:
     bool QuotedText() {
         const std::size_t open = at_++;
         for (;;) {
-            if (at_ >= line_.size()) return Problem("text without its closing quote: " + std::string(line_.substr(open)));
+            if (at_ >= line_.size()) return Problem("text without its closing quote: " + Shown(line_.substr(open)));
             char32_t code = static_cast<unsigned char>(line_[at_]);
             if (code == '"') {
                 ++at_;
@@ -182,7 +207,7 @@ private:
             if (!Number(word, low, high, values[i])) {
                 return Problem(std::string(command) + " needs " + (count == 1 ? "a number" : "two numbers") + " from " +
                                std::to_string(low) + " to " + std::to_string(high) +
-                               (word.empty() ? std::string() : ", not \"" + std::string(word) + "\""));
+                               (word.empty() ? std::string() : ", not \"" + Shown(word) + "\""));
             }
         }
         return true;
@@ -261,7 +286,7 @@ private:
         } else {
             return Unknown(word);
         }
-        if (!stroke) return Problem("the PC has no code for \"" + std::string(word) + "\"");
+        if (!stroke) return Problem("the PC has no code for \"" + Shown(word) + "\"");
         AddKey(*stroke);
         return true;
     }
@@ -304,14 +329,29 @@ std::optional<KeyScript> ParseKeyScript(std::string_view text, std::string& erro
 }
 
 std::optional<KeyScript> LoadKeyScript(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot read the key script " + path;
+    // Read with plain system calls: a stream opens a directory and reads it
+    // as an empty script, where the read's EISDIR must reach the user.
+    const auto unreadable = [&](int code) {
+        error = "cannot read the key script " + path + ": " + std::strerror(code);
         return std::nullopt;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return unreadable(errno);
+    std::string text;
+    char block[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int code = errno;
+            ::close(fd);
+            return unreadable(code);
+        }
+        if (got == 0) break;
+        text.append(block, static_cast<std::size_t>(got));
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    std::optional<KeyScript> script = ParseKeyScript(text.str(), error);
+    ::close(fd);
+    std::optional<KeyScript> script = ParseKeyScript(text, error);
     if (!script) error = "key script " + path + ", " + error;
     return script;
 }

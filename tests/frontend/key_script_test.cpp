@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -98,6 +99,17 @@ TEST(KeyScriptErrors, NameTheLineAndTheWord) {
         {"Alt+Kp5", "line 1: the PC has no code for \"Alt+Kp5\""},
         {"\"\xE2\x82\xAC\"", "line 1: no key types \"\xE2\x82\xAC\""},  // the euro sign
         {"\"\xFF\"", "line 1: text that is not UTF-8"},
+        // What the script holds is echoed, but never a control byte (a
+        // terminal would act on it) nor a byte that is not UTF-8.
+        {"Entr\x01y", "line 1: unknown word \"Entr\\x01y\""},
+        {"\x1B[2J", "line 1: unknown word \"\\x1B[2J\""},
+        {"Ent\xFFr \xC3\xBC" "ber", "line 1: unknown word \"Ent\\xFFr\""},
+        {"\xC3\xBC" "ber\x7F", "line 1: unknown word \"\xC3\xBC" "ber\\x7F\""},
+        {"\xC0\x80", "line 1: unknown word \"\\xC0\\x80\""},          // an overlong NUL
+        {"\xED\xA0\x80", "line 1: unknown word \"\\xED\\xA0\\x80\""},  // a surrogate
+        {"wait 3\x08", "line 1: wait needs a number from 0 to 1000000000, not \"3\\x08\""},
+        {"\"open\x1B\"", "line 1: no key types \"\\x1B\""},
+        {"Ctrl+\x01\x02", "line 1: unknown word \"Ctrl+\\x01\\x02\""},
     };
     for (const auto& [text, message] : cases) {
         std::string error;
@@ -106,10 +118,31 @@ TEST(KeyScriptErrors, NameTheLineAndTheWord) {
     }
 }
 
+// A directory opens like a file but cannot be read: it must not pass for an
+// empty script.
 TEST(KeyScriptFile, UnreadableFileIsReported) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/nonexistent/keys.txt", "cannot read the key script /nonexistent/keys.txt: No such file or directory"},
+        {VESSANTOR_FIXTURES, std::string("cannot read the key script ") + VESSANTOR_FIXTURES + ": Is a directory"},
+    };
+    for (const auto& [path, message] : cases) {
+        std::string error;
+        EXPECT_FALSE(LoadKeyScript(path, error)) << path;
+        EXPECT_EQ(error, message);
+    }
+}
+
+// `--keys <(make-script)` hands over a pipe.
+TEST(KeyScriptFile, ReadsFromAPipe) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::write(ends[1], "Enter Esc\n", 10), 10);
+    ::close(ends[1]);
     std::string error;
-    EXPECT_FALSE(LoadKeyScript("/nonexistent/keys.txt", error));
-    EXPECT_EQ(error, "cannot read the key script /nonexistent/keys.txt");
+    const auto script = LoadKeyScript("/dev/fd/" + std::to_string(ends[0]), error);
+    ::close(ends[0]);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->items.size(), 2u);
 }
 
 }  // namespace

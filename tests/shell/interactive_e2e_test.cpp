@@ -35,6 +35,17 @@ TEST_F(Program, PulledDownMenuThenTheScriptRunsOut) {
     EXPECT_NE(r.screen[6].find("│ Original Value    │"), std::string::npos);
 }
 
+// A script that cannot be read stops the program before it starts: no
+// screen, no dump, no farewell.
+TEST_F(Program, AKeyScriptThatCannotBeReadEndsWithStatusTwo) {
+    test::fs::create_directory(dir.path() / "keys.d");
+    const RunResult r = Execute("--keys keys.d --screen-dump dump.txt");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "vessantor: cannot read the key script keys.d: Is a directory\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(test::fs::exists(dir.path() / "dump.txt"));
+}
+
 TEST_F(Program, InformationsScreen) {
     const RunResult r = Run("d i");
     EXPECT_EQ(r.status, 3);
