@@ -7,6 +7,8 @@ namespace vessantor {
 
 void Draw(FractalEngine& engine, GraphicsDevice& device, Machine& machine, const DrawOptions& options) {
     engine.PrepareDraw();
+    if (options.iterationCeiling != 0 && engine.context.iterationLimit > options.iterationCeiling)
+        engine.context.iterationLimit = options.iterationCeiling;
     // One pool for the whole drawing, whichever pass runs.
     PassPool pool(options);
     DrawOptions passOptions = options;

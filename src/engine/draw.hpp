@@ -35,6 +35,10 @@ struct DrawOptions {
     // A pool to reuse across drawings (the movie maker draws many); when set,
     // `threads` is ignored.
     WorkerPool* pool = nullptr;
+    // At most this many iterations a point whatever the record asks (0: no
+    // bound), so that a harness feeding arbitrary input keeps every drawing
+    // short. The program itself never sets it.
+    std::uint16_t iterationCeiling = 0;
 };
 
 // Derives the drawing values (PrepareDraw), runs the pass of renderStyle

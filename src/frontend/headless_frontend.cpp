@@ -32,7 +32,7 @@ void HeadlessFrontend::Poll(const PollInfo& info) {
     // player between its frames).
     if (info.source == PollSource::Mouse) {
         RunOut();
-    } else if (++dryKeyboardPolls_ > kDryKeyboardPolls) {
+    } else if (++dryKeyboardPolls_ > dryKeyboardPollLimit) {
         RunOut();
     }
 }

@@ -37,6 +37,9 @@ public:
     // scan line, far fewer times than this).
     static constexpr long kDryKeyboardPolls = 10'000'000;
     static constexpr int kRunOutStatus = 3;
+    // The count in use: a harness that runs the program many times a second
+    // gives up on a keyboard-only busy loop much sooner.
+    long dryKeyboardPollLimit = kDryKeyboardPolls;
 
 private:
     bool Spent() const;

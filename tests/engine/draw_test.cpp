@@ -42,6 +42,23 @@ TEST(Draw, RaisesIterationLimitAndZeroAnglesInTheRecord) {
     }
 }
 
+// A harness's ceiling draws as a record of that limit would, and leaves the
+// record's own limit alone.
+TEST(Draw, AnIterationCeilingBoundsTheLimitButNotTheRecord) {
+    Screen capped, plain;
+    FractalEngine engine, reference;
+    FullScreen(engine, 32, 20);
+    FullScreen(reference, 32, 20);
+    engine.SetMaxIteration(5000);
+    reference.SetMaxIteration(7);
+    DrawOptions options = Threads(1);
+    options.iterationCeiling = 7;
+    Draw(engine, capped.device, capped.machine, options);
+    Draw(reference, plain.device, plain.machine, Threads(1));
+    EXPECT_EQ(capped.Bytes(), plain.Bytes());
+    EXPECT_EQ(engine.params.maxIteration, 5000);
+}
+
 TEST(Draw, DefaultMandelbrotLeavesLastColumnAndRowAlone) {
     for (unsigned threads : {1u, 4u}) {
         Screen screen;
