@@ -1,6 +1,9 @@
 # Vessantor: set-up, build, tests and the main job.
 #   make demo   installs what is needed, builds, renders the bundled example
-#   make test   installs what is needed, builds, runs the tests (plain and sanitized)
+#   make test   installs what is needed, builds, runs the tests (plain, with ASan
+#               and UBSan, a short run of every fuzz target, the threaded
+#               modules under ThreadSanitizer)
+#   make fuzz   runs every fuzz target for FUZZ_SECONDS on all cores
 #   make install [PREFIX=/usr/local] [DESTDIR=...]   installs the programs, manual
 #               pages, desktop entry, icons, completion, README and examples
 #   make uninstall [PREFIX=...] [DESTDIR=...]        removes them again
@@ -9,16 +12,25 @@
 PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev \
             libbenchmark-dev libpng-dev libsdl2-dev zlib1g-dev console-data \
             imagemagick python3-pil ffmpeg xvfb xauth xdotool x11-utils \
-            clang libclang-rt-14-dev libncurses-dev libchafa-dev tmux \
+            clang-14 libclang-rt-14-dev libncurses-dev libchafa-dev tmux \
             libcli11-dev scdoc man-db desktop-file-utils dpkg-dev
 JOBS     ?= $(shell nproc)
 BUILD    ?= build
 ASAN     ?= build-asan
+TSAN     ?= build-tsan
+FUZZ     ?= build-fuzz
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PREFIX   ?= /usr/local
 DESTDIR  ?=
 
-.PHONY: deps build build-asan test test-plain test-asan test-fuzz demo pictures bench bench-peers install uninstall package clean
+# make fuzz: every target (or those of FUZZ_TARGETS) for FUZZ_SECONDS each,
+# on FUZZ_JOBS processes.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS    ?= $(shell nproc)
+FUZZ_TARGETS ?=
+
+.PHONY: deps build build-asan build-tsan build-fuzz test test-plain test-asan test-tsan test-fuzz \
+        fuzz fuzz-report demo pictures bench bench-peers install uninstall package clean
 
 # Installs only what is missing, so a second run costs one dpkg query.
 deps:
@@ -46,26 +58,38 @@ test-asan: build-asan
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
-# Short bounded runs of the movie player's and the terminal input's fuzz
-# targets over their seeds.
-FUZZ := $(BUILD)/fuzz
-test-fuzz:
-	mkdir -p $(FUZZ)/fli_player
-	clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -ffp-contract=off -Isrc \
-	  fuzz/fli_player_fuzz.cpp src/platform/*.cpp src/graphics/*.cpp src/files/fli_*.cpp \
-	  -lz -lpthread -o $(FUZZ)/fli_player_fuzz
-	cp fuzz/corpus/fli_player/* $(FUZZ)/fli_player/
-	$(FUZZ)/fli_player_fuzz -max_total_time=20 -max_len=70000 -rss_limit_mb=1024 $(FUZZ)/fli_player
-	mkdir -p $(FUZZ)/terminal_input
-	clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -Isrc fuzz/terminal_input_fuzz.cpp \
-	  src/frontend/terminal_keys.cpp src/frontend/pc_keys.cpp src/frontend/cp437.cpp -o $(FUZZ)/terminal_input_fuzz
-	cp fuzz/corpus/terminal_input/* $(FUZZ)/terminal_input/
-	$(FUZZ)/terminal_input_fuzz -max_total_time=10 -max_len=3000 -rss_limit_mb=1024 $(FUZZ)/terminal_input
+# ThreadSanitizer over the two modules that run threads: the engine's
+# passes and the shell that drives them (ctest labels engine and shell).
+build-tsan:
+	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESSANTOR_TSAN=ON >/dev/null
+	cmake --build $(TSAN) -j $(JOBS) --target test_engine test_shell vessantor
+
+test-tsan: build-tsan
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --test-dir $(TSAN) -L '^(engine|shell)$$' --output-on-failure -j $(JOBS)
+
+# The libFuzzer targets of fuzz/, built by clang from the same project.
+build-fuzz:
+	cmake -S . -B $(FUZZ) -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESSANTOR_FUZZ=ON >/dev/null
+	cmake --build $(FUZZ) -j $(JOBS)
+
+# Each target for about 10 s from its seeds, after its regression inputs.
+test-fuzz: build-fuzz
+	ctest --test-dir $(FUZZ) -L fuzz --output-on-failure -j $(JOBS)
+
+fuzz: deps build-fuzz
+	/usr/bin/python3 fuzz/run.py fuzz --build $(FUZZ) --seconds $(FUZZ_SECONDS) --jobs $(FUZZ_JOBS) $(FUZZ_TARGETS)
+
+# Executions, coverage and findings of every make fuzz run so far.
+fuzz-report:
+	/usr/bin/python3 fuzz/run.py report --build $(FUZZ)
 
 test: deps
 	$(MAKE) test-plain
 	$(MAKE) test-asan
 	$(MAKE) test-fuzz
+	$(MAKE) test-tsan
 
 # The main job: a batch render of a bundled example, in a scratch folder so
 # that examples/ stays as it is.
@@ -104,4 +128,4 @@ bench-peers: build
 	python3 bench/peers.py $(BUILD) $(or $(REPS),5)
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(TSAN) $(FUZZ)

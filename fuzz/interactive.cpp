@@ -1,0 +1,203 @@
+// The whole interactive program, headless, fed an arbitrary key and mouse
+// sequence in a scratch folder that holds a small picture pair it wrote
+// itself (SMALL.VSR, SMALL.PCX) and an empty folder (PICS).
+//
+// The input is a key script (README, "Key scripts"); lines that do not
+// parse are left out, so any text drives the program. Nothing here knows
+// the menus: every command the menu bar offers is reached by its keys.
+// What keeps an input to milliseconds: the PC has only the 320 x 200 modes,
+// drawings stop at kIterationCeiling iterations a point, and Esc is pressed
+// after every kRowsBeforeEscape keyboard polls on a graphics screen (a
+// drawing polls once a row), waits are cut to kLongestWait polls and the run
+// ends, as if the user had gone, after kMostPolls polls.
+//
+// Promises checked: the program ends with status 0 back in the folder it
+// started in; every parameter file it left there is 500 bytes long and
+// every picture loads.
+#include <unistd.h>
+
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/param_file.hpp"
+#include "files/pcx_codec.hpp"
+#include "frontend/headless_frontend.hpp"
+#include "frontend/key_script.hpp"
+#include "fuzz/support/fuzz_support.hpp"
+#include "graphics/graphics_device.hpp"
+#include "platform/keyboard.hpp"
+#include "shell/batch_render.hpp"
+#include "shell/interactive.hpp"
+#include "shell/program.hpp"
+
+using namespace vessantor;
+using namespace vessantor::fuzz;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kMostItems = 400;
+constexpr int kLongestWait = 500;
+constexpr long kRowsBeforeEscape = 12;
+constexpr long kMostPolls = 200'000;
+constexpr long kDryKeyboardPolls = 20'000;
+
+KeyScript LenientScript(std::string_view text) {
+    KeyScript script;
+    int number = 0;
+    while (!text.empty() && script.items.size() < kMostItems) {
+        ++number;
+        const std::size_t end = text.find('\n');
+        std::string error;
+        if (std::optional<KeyScript> line = ParseKeyScript(text.substr(0, end), error)) {
+            for (ScriptItem& item : line->items) {
+                if (script.items.size() == kMostItems) break;
+                item.line = number;
+                if (item.kind == ScriptItemKind::Wait) item.a = std::min(item.a, kLongestWait);
+                script.items.push_back(item);
+            }
+        }
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return script;
+}
+
+// Between the program and the headless frontend: the Esc of a user who
+// does not wait for drawings, and the end of the user's patience.
+class BoundedRun : public InputHost {
+public:
+    BoundedRun(Machine& machine, HeadlessFrontend& frontend) : machine_(machine), frontend_(frontend) {
+        machine_.input.host = this;
+    }
+    ~BoundedRun() override { machine_.input.host = nullptr; }
+    BoundedRun(const BoundedRun&) = delete;
+    BoundedRun& operator=(const BoundedRun&) = delete;
+
+    void Poll(const PollInfo& info) override {
+        if (++polls_ > kMostPolls) {
+            MarkInputExhausted(machine_);
+            return;
+        }
+        frontend_.Poll(info);
+        if (machine_.video.mode.kind != DisplayKind::Graphics) {
+            graphicsPolls_ = 0;
+        } else if (info.source == PollSource::Keyboard && ++graphicsPolls_ % kRowsBeforeEscape == 0 &&
+                   machine_.input.keys.empty()) {
+            PushKey(machine_, key::kEsc, 0x01);
+        }
+    }
+    void WaitForInput() override {
+        if (polls_ > kMostPolls) {
+            MarkInputExhausted(machine_);
+            return;
+        }
+        frontend_.WaitForInput();
+    }
+    void Pause(unsigned milliseconds) override { frontend_.Pause(milliseconds); }
+
+private:
+    Machine& machine_;
+    HeadlessFrontend& frontend_;
+    long polls_ = 0;
+    long graphicsPolls_ = 0;
+};
+
+// The picture pair every input finds, drawn and saved once by the batch
+// render into a folder of its own.
+class Template {
+public:
+    Template() {
+        const auto inside = folder_.Enter();
+        FractalEngine engine;
+        engine.SetWindow(0, 0, 31, 19);
+        engine.SetMaxIteration(20);
+        engine.SetVideoMode(1, 8);
+        if (SaveParams(engine, "SMALL.VSR") != ErrorCode::NoError) Broken("cannot save SMALL.VSR");
+        Machine machine(SmallScreenProfile());
+        HostOptions options;
+        options.threads = 1;
+        options.arguments = {"SMALL"};
+        Program program(machine, options);
+        StartUp(program);
+        if (RunBatch(program) != 0) Broken("cannot render SMALL.PCX");
+        vsr_ = ReadFile("SMALL.VSR");
+        pcx_ = ReadFile("SMALL.PCX");
+    }
+    // One of the pair, as it was placed.
+    bool Unchanged(const fs::path& path) const {
+        const std::string name = path.filename().string();
+        if (name != "SMALL.VSR" && name != "SMALL.PCX") return false;
+        return ReadFile(path.string()) == (name == "SMALL.VSR" ? vsr_ : pcx_);
+    }
+    void PlaceInto() const {
+        if (!WriteFile("SMALL.VSR", vsr_) || !WriteFile("SMALL.PCX", pcx_)) Broken("cannot place the picture pair");
+        fs::create_directory("PICS");
+    }
+
+private:
+    ScratchFolder folder_;
+    Bytes vsr_, pcx_;
+};
+
+// A PC with every mode, to look at the pictures the program left.
+struct Viewer {
+    Machine machine;
+    GraphicsDevice device{machine};
+    PcxCodec codec;
+};
+
+void CheckFilesLeft(const std::string& folder, const Template& pair) {
+    static Viewer viewer;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file() || pair.Unchanged(entry.path())) continue;
+        std::string extension = entry.path().extension().string();
+        for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (extension == ".VSR") {
+            Check(entry.file_size() == kParamRecordSize, "the program left a parameter file that is not 500 bytes");
+        } else if (extension == ".PCX") {
+            Check(viewer.codec.LoadPcx(viewer.device, entry.path().string()) == ErrorCode::NoError,
+                  "the program left a picture that does not load");
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SilenceStandardOutput();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const Template pair;
+    static ScratchFolder scratch;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+    const auto inside = scratch.Enter();
+    pair.PlaceInto();
+    Machine machine(SmallScreenProfile());
+    FrontendOptions frontendOptions;
+    frontendOptions.headless = true;
+    HeadlessFrontend frontend(machine, LenientScript(text), frontendOptions);
+    frontend.dryKeyboardPollLimit = kDryKeyboardPolls;
+    frontend.onRunOut = [](const std::string&) {};
+    HostOptions options;
+    options.threads = 1;
+    int status = -1;
+    {
+        BoundedRun bounded(machine, frontend);
+        Program program(machine, options);
+        program.drawOptions.iterationCeiling = kIterationCeiling;
+        StartUp(program);
+        status = RunInteractive(program, frontend);
+    }
+    Check(status == 0, "the program did not end with status 0");
+    Check(fs::equivalent(fs::current_path(), scratch.path()), "the program did not end in the folder it started in");
+    CheckFilesLeft(scratch.path(), pair);
+    return 0;
+}
