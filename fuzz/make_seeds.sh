@@ -1,6 +1,6 @@
 #!/bin/sh
-# Writes the seed corpora of fuzz/corpus/ with the program itself (the vsr
-# tool and the batch render of BUILD, default build/): small pictures of
+# Writes seed corpora of fuzz/corpus/ with the program itself (the vsr tool
+# and the batch render of BUILD, default build/): small pictures of
 # 32 x 20 pixels and their parameter files in every depth and style, and
 # the key scripts of README.md and the end-to-end tests. Run it again when
 # the file formats change; the corpora are small enough to review.
@@ -14,9 +14,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-rm -rf "$corpus"
-mkdir -p "$corpus/record_draw" "$corpus/record_roundtrip" "$corpus/pcx_load" "$corpus/batch_resume" \
-         "$corpus/key_script" "$corpus/interactive" "$corpus/repeated_addition"
+# Only the corpora written here: other targets bring seeds of their own.
+for target in record_draw record_roundtrip pcx_load batch_resume key_script interactive repeated_addition; do
+    rm -rf "${corpus:?}/$target"
+    mkdir -p "$corpus/$target"
+done
 
 small="windowX2=31 windowY2=19"
 # name  type  assignments

@@ -311,7 +311,9 @@ std::optional<KeyScript> ParseKeyScript(std::string_view text, std::string& erro
 
 std::optional<KeyScript> LoadKeyScript(const std::string& path, std::string& error) {
     // Read with plain system calls: a stream opens a directory and reads it
-    // as an empty script, where the read's EISDIR must reach the user.
+    // as an empty script, where the read's EISDIR must reach the user. Not
+    // ReadOnlyFile either: a script may come through a pipe (--keys <(...)),
+    // whose writer a non-blocking read would not wait for.
     const auto unreadable = [&](int code) {
         error = "cannot read the key script " + path + ": " + std::strerror(code);
         return std::nullopt;

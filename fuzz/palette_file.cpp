@@ -1,10 +1,6 @@
-// libFuzzer target for colour-map files (".PAL"), which come from outside:
-// any bytes either load as a map of 6-bit values or are refused with the
-// palette left alone; nothing is read past the file or written past the map.
-//
-// Build (the library compiled with -fsanitize=fuzzer-no-link,address,undefined):
-//   clang++ -std=c++20 -fsanitize=fuzzer,address,undefined -Isrc \
-//     fuzz/palette_file_fuzz.cpp libvs_tools.a libvs_graphics.a libvs_platform.a -lz
+// Colour-map files (".PAL"), which come from outside: any bytes either load
+// as a map of 6-bit values or are refused with the palette left alone;
+// nothing is read past the file or written past the map.
 // Seeds: fuzz/corpus/palette_file (maps the program saved).
 #include <cstdint>
 #include <cstdio>
