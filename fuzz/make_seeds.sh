@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 # Only the corpora written here: other targets bring seeds of their own.
-for target in record_draw record_roundtrip pcx_load batch_resume key_script interactive repeated_addition; do
+for target in record_draw record_roundtrip pcx_load batch_resume key_script interactive repeated_addition psf_font; do
     rm -rf "${corpus:?}/$target"
     mkdir -p "$corpus/$target"
 done
@@ -66,6 +66,17 @@ def real80(v):
 for name, start, step, n in (("far-column", -2 - 2**31 / 8, 1 / 8, 65535), ("ones", 1, 1, 1000),
                              ("halves-down", 2**40, -0.5, 4096)):
     open(sys.argv[1] + "/" + name + ".bin", "wb").write(real80(start) + real80(step) + struct.pack("<H", n))
+PY
+
+# Console fonts: PSF 1 headers with glyphs of 8 and 16 lines, plain and
+# compressed (the fonts themselves come from console-data, not from here).
+/usr/bin/python3 - "$corpus/psf_font" <<'PY'
+import gzip, sys
+for height in (8, 16):
+    glyphs = bytes((c * 7 + r * 13) & 0xFF for c in range(256) for r in range(height))
+    font = bytes((0x36, 0x04, 0, height)) + glyphs
+    open("%s/plain%d.psf" % (sys.argv[1], height), "wb").write(font)
+    open("%s/packed%d.psf.gz" % (sys.argv[1], height), "wb").write(gzip.compress(font, mtime=0))
 PY
 
 # Key scripts: README's examples and the end-to-end tests' runs.
