@@ -11,14 +11,24 @@
 // drawing polls once a row), waits are cut to kLongestWait polls and the run
 // ends, as if the user had gone, after kMostPolls polls.
 //
+// The program changes its directory with Change Dir, and writes its files
+// (screen.txt, pictures) wherever it is: while it runs, every chdir of the
+// process that would leave the scratch folder fails as "no such directory",
+// the way ".." fails at the root of a DOS drive, so no input can make it
+// write anywhere else.
+//
 // Promises checked: the program ends with status 0 back in the folder it
 // started in; every parameter file it left there is 500 bytes long and
 // every picture loads.
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -39,6 +49,48 @@ using namespace vessantor::fuzz;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The folder the program is kept in while it runs; empty: no confinement.
+std::string& ConfinedTo() {
+    static std::string root;
+    return root;
+}
+
+bool Inside(std::string_view path, std::string_view root) {
+    return path == root || (path.size() > root.size() && path.substr(0, root.size()) == root && path[root.size()] == '/');
+}
+
+}  // namespace
+
+// Takes the place of the C library's chdir for the whole process (the
+// program's own calls and the standard library's).
+extern "C" int chdir(const char* path) {
+    const std::string& root = ConfinedTo();
+    if (!root.empty()) {
+        char resolved[PATH_MAX];
+        if (::realpath(path, resolved) == nullptr) return -1;
+        if (!Inside(resolved, root)) {
+            errno = ENOENT;
+            return -1;
+        }
+    }
+    return static_cast<int>(::syscall(SYS_chdir, path));
+}
+
+namespace {
+
+// Keeps the program in `folder` for its lifetime.
+class Confinement {
+public:
+    explicit Confinement(const std::string& folder) {
+        char resolved[PATH_MAX];
+        if (::realpath(folder.c_str(), resolved) == nullptr) Broken("cannot resolve the scratch folder");
+        ConfinedTo() = resolved;
+    }
+    ~Confinement() { ConfinedTo().clear(); }
+    Confinement(const Confinement&) = delete;
+    Confinement& operator=(const Confinement&) = delete;
+};
 
 constexpr std::size_t kMostItems = 400;
 constexpr int kLongestWait = 500;
@@ -190,6 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.threads = 1;
     int status = -1;
     {
+        const Confinement confinement(scratch.path());
         BoundedRun bounded(machine, frontend);
         Program program(machine, options);
         program.drawOptions.iterationCeiling = kIterationCeiling;
@@ -197,6 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         status = RunInteractive(program, frontend);
     }
     Check(status == 0, "the program did not end with status 0");
+    Check(::chdir("..") == 0 && ::chdir(scratch.path().c_str()) == 0, "the confinement outlived the run");
     Check(fs::equivalent(fs::current_path(), scratch.path()), "the program did not end in the folder it started in");
     CheckFilesLeft(scratch.path(), pair);
     return 0;

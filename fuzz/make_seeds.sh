@@ -99,6 +99,7 @@ w Esc m Esc Esc
 cell 3 1 click cell 5 3 click wait 3 Esc
 mouse 100 8 press left release cell 20 1 rclick Esc
 Right Right Enter Down Enter Esc Left Enter Esc Esc
+d c Right Enter\nd s Esc
 "Hello" y Y 1 . \303\274 Tab Backspace Space # a comment\nUp Down Left Right Home End PgUp PgDn Ins Del
 F1 F12 Kp0 Kp9 KpDot KpPlus KpMinus KpStar KpSlash KpEnter\nCtrl+Left Alt+X Shift+Tab Ctrl+F5 Alt+PgUp
 SCRIPTS

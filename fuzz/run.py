@@ -57,6 +57,10 @@ def common_flags(name):
     dictionary = os.path.join(SOURCE, "fuzz", name + ".dict")
     if os.path.isfile(dictionary):
         flags.append("-dict=" + dictionary)
+    # fuzz/NAME.options: libFuzzer flags of the target's own, one a line.
+    options = os.path.join(SOURCE, "fuzz", name + ".options")
+    if os.path.isfile(options):
+        flags += [line.strip() for line in open(options) if line.strip() and not line.startswith("#")]
     return flags
 
 

@@ -1,12 +1,8 @@
-// libFuzzer target for FLI movies, which come from outside: any bytes are
-// played as a movie (a bounded number of frames on the emulated PC) and end
-// with a result; nothing is read past the file or a chunk or written past
-// the picture.
-//
-// Build (as `make test-fuzz` does):
-//   clang++ -std=c++20 -fsanitize=fuzzer,address,undefined -Isrc fuzz/fli_player_fuzz.cpp \
-//     src/platform/*.cpp src/graphics/*.cpp src/files/fli_*.cpp -lz
-// Seeds: fuzz/corpus/fli_player (movies the program wrote).
+// FLI movies, which come from outside: any bytes are played as a movie (a
+// bounded number of frames on the emulated PC) and end with a result;
+// nothing is read past the file or a chunk or written past the picture.
+// Seeds: fuzz/corpus/fli_player (movies the program wrote); the movies are
+// larger than libFuzzer's usual inputs (fuzz/fli_player.options).
 #include <stdlib.h>
 #include <unistd.h>
 
