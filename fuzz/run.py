@@ -25,6 +25,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SEEDS = os.path.join(SOURCE, "fuzz", "corpus")
@@ -111,10 +112,12 @@ def fuzz(args):
         command += [corpus] + [d for d in (os.path.join(SEEDS, name), os.path.join(REGRESSIONS, name))
                                if os.path.isdir(d)]
         print("fuzzing %s for %d s on %d processes ..." % (name, args.seconds, args.jobs), flush=True)
+        started = time.monotonic()
         run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
+        seconds = round(time.monotonic() - started)
         execs, cov, ft, size = last_status(run.stdout)
         new = sorted(findings_in(findings) - before)
-        rows.append((name, args.seconds, args.jobs, execs, cov, ft, size, len(new)))
+        rows.append((name, seconds, args.jobs, execs, cov, ft, size, len(new)))
         for f in new:
             print("  finding: " + os.path.join(findings, f))
         with open(os.path.join(build, "fuzz-log.tsv"), "a") as log:
