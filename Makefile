@@ -62,7 +62,7 @@ test-asan: build-asan
 # passes and the shell that drives them (ctest labels engine and shell).
 build-tsan:
 	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESSANTOR_TSAN=ON >/dev/null
-	cmake --build $(TSAN) -j $(JOBS) --target test_engine test_shell vessantor
+	cmake --build $(TSAN) -j $(JOBS) --target test_engine test_shell vessantor vsr
 
 test-tsan: build-tsan
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
