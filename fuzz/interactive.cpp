@@ -6,10 +6,15 @@
 // parse are left out, so any text drives the program. Nothing here knows
 // the menus: every command the menu bar offers is reached by its keys.
 // What keeps an input to milliseconds: the PC has only the 320 x 200 modes,
-// drawings stop at kIterationCeiling iterations a point, and Esc is pressed
+// drawings stop at kIterationCeiling iterations a point, Esc is pressed
 // after every kRowsBeforeEscape keyboard polls on a graphics screen (a
-// drawing polls once a row), waits are cut to kLongestWait polls and the run
-// ends, as if the user had gone, after kMostPolls polls.
+// drawing polls once a row), and waits are cut to kLongestWait polls. A run
+// that still goes on (a movie of thousands of pictures, each stopped by Esc
+// but followed by the next) ends, as if the user had switched the PC off,
+// after kMostPolls polls or kMostGraphicsPolls on a graphics screen: the
+// poll throws, and the program's objects are taken down as the exception
+// passes (drawings run on the calling thread here, so no worker holds any
+// of them).
 //
 // The program changes its directory with Change Dir, and writes its files
 // (screen.txt, pictures) wherever it is: while it runs, every chdir of the
@@ -96,6 +101,10 @@ constexpr std::size_t kMostItems = 400;
 constexpr int kLongestWait = 500;
 constexpr long kRowsBeforeEscape = 12;
 constexpr long kMostPolls = 200'000;
+constexpr long kMostGraphicsPolls = 600;
+
+// Thrown by a poll once the run has had its share.
+struct SwitchedOff {};
 constexpr long kDryKeyboardPolls = 20'000;
 
 KeyScript LenientScript(std::string_view text) {
@@ -131,23 +140,20 @@ public:
     BoundedRun& operator=(const BoundedRun&) = delete;
 
     void Poll(const PollInfo& info) override {
-        if (++polls_ > kMostPolls) {
-            MarkInputExhausted(machine_);
-            return;
-        }
+        if (++polls_ > kMostPolls) throw SwitchedOff{};
         frontend_.Poll(info);
         if (machine_.video.mode.kind != DisplayKind::Graphics) {
             graphicsPolls_ = 0;
-        } else if (info.source == PollSource::Keyboard && ++graphicsPolls_ % kRowsBeforeEscape == 0 &&
-                   machine_.input.keys.empty()) {
+            return;
+        }
+        if (++allGraphicsPolls_ > kMostGraphicsPolls) throw SwitchedOff{};
+        if (info.source == PollSource::Keyboard && ++graphicsPolls_ % kRowsBeforeEscape == 0 &&
+            machine_.input.keys.empty()) {
             PushKey(machine_, key::kEsc, 0x01);
         }
     }
     void WaitForInput() override {
-        if (polls_ > kMostPolls) {
-            MarkInputExhausted(machine_);
-            return;
-        }
+        if (polls_ > kMostPolls) throw SwitchedOff{};
         frontend_.WaitForInput();
     }
     void Pause(unsigned milliseconds) override { frontend_.Pause(milliseconds); }
@@ -156,7 +162,8 @@ private:
     Machine& machine_;
     HeadlessFrontend& frontend_;
     long polls_ = 0;
-    long graphicsPolls_ = 0;
+    long graphicsPolls_ = 0;     // since the screen last showed text
+    long allGraphicsPolls_ = 0;  // on any graphics screen in this run
 };
 
 // The picture pair every input finds, drawn and saved once by the batch
@@ -241,13 +248,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HostOptions options;
     options.threads = 1;
     int status = -1;
+    bool switchedOff = false;
     {
         const Confinement confinement(scratch.path());
         BoundedRun bounded(machine, frontend);
         Program program(machine, options);
         program.drawOptions.iterationCeiling = kIterationCeiling;
         StartUp(program);
-        status = RunInteractive(program, frontend);
+        try {
+            status = RunInteractive(program, frontend);
+        } catch (const SwitchedOff&) {
+            switchedOff = true;
+        }
+    }
+    if (switchedOff) {
+        CheckFilesLeft(scratch.path(), pair);
+        return 0;
     }
     Check(status == 0, "the program did not end with status 0");
     Check(::chdir("..") == 0 && ::chdir(scratch.path().c_str()) == 0, "the confinement outlived the run");

@@ -102,5 +102,13 @@ Right Right Enter Down Enter Esc Left Enter Esc Esc
 d c Right Enter\nd s Esc
 "Hello" y Y 1 . \303\274 Tab Backspace Space # a comment\nUp Down Left Right Home End PgUp PgDn Ins Del
 F1 F12 Kp0 Kp9 KpDot KpPlus KpMinus KpStar KpSlash KpEnter\nCtrl+Left Alt+X Shift+Tab Ctrl+F5 Alt+PgUp
+f d\nDel "40" Enter  Enter Enter Enter Enter Enter\nDel "2" Enter  Enter Enter  Enter Enter Enter\nDel "N" Enter  n  y "PIC" Enter\nEnter\nwait 500 S Esc Esc
+f d\nDel "40" Enter  Enter Enter Enter Enter Enter\nDel "2" Enter  Enter Enter  Enter Enter Enter\nDel "S" Enter  Enter Enter n  y "PART" Enter\nEnter\nwait 5 Esc\nEsc\nf e wait 500 S Esc Esc
+f c Right Right Enter  w s "VALS" Enter  f c Esc  w v Enter  Esc
+w l Enter wait 500 S Esc Esc
+w c y "GREY" Enter 7 S Esc\nw a Enter\nf d  Enter Enter Enter Enter Enter Enter  Enter Enter Enter  Enter Enter Enter\nDel "F" Enter  n  n  Enter\nwait 500 L S Esc Esc
+m m Enter m Backspace Backspace "3" Enter Backspace Backspace "5" Enter Backspace Backspace Backspace Backspace Backspace "MORPH" Enter Backspace Backspace "40" Enter Enter\nwait 500 x\nm l Enter wait 10 x Esc
+m m Enter z Backspace Backspace "2" Enter Backspace Backspace "5" Enter Backspace Backspace Backspace Backspace Backspace "ZOOM" Enter Enter PgUp PgUp Enter\nwait 500 x Esc
+f d  Enter Enter Enter Enter Enter Enter  Enter Enter Enter  Enter Enter Enter\nDel "N" Enter  n  n  Enter\nwait 500 z Right Right Down PgUp Enter\nEsc Esc
 SCRIPTS
 echo "seeds written to $corpus"
