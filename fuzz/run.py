@@ -35,11 +35,9 @@ FINDING = re.compile(r"^(crash|timeout|oom|leak|slow-unit)-")
 
 
 def targets(build):
-    folder = os.path.join(build, "fuzz")
-    names = [f[len("fuzz_"):] for f in os.listdir(folder)
-             if f.startswith("fuzz_") and os.access(os.path.join(folder, f), os.X_OK)
-             and os.path.isfile(os.path.join(folder, f))]
-    return sorted(names)
+    """Every fuzz/NAME.cpp (a binary left from a target since renamed does not count)."""
+    names = [f[:-len(".cpp")] for f in os.listdir(os.path.join(SOURCE, "fuzz")) if f.endswith(".cpp")]
+    return sorted(n for n in names if os.access(binary(build, n), os.X_OK))
 
 
 def binary(build, name):

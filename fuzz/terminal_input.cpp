@@ -2,9 +2,6 @@
 // (characters and key codes): any burst decodes to PC key strokes or to
 // nothing, never to more strokes than events, and nothing is read past it.
 //
-// Build:
-//   clang++ -std=c++20 -fsanitize=fuzzer,address,undefined -Isrc fuzz/terminal_input_fuzz.cpp \
-//     src/frontend/terminal_keys.cpp src/frontend/pc_keys.cpp src/frontend/cp437.cpp
 // Input: 3 bytes an event, little-endian; bit 0 of the first says key code
 // (else character), the other 23 bits are the value. Seeds:
 // fuzz/corpus/terminal_input (keys, escape sequences, a paste).
