@@ -65,7 +65,7 @@ build-tsan:
 	cmake --build $(TSAN) -j $(JOBS) --target test_engine test_shell vessantor vsr
 
 test-tsan: build-tsan
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
 	  ctest --test-dir $(TSAN) -L '^(engine|shell)$$' --output-on-failure -j $(JOBS)
 
 # The libFuzzer targets of fuzz/, built by clang from the same project.

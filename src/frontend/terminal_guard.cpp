@@ -39,10 +39,14 @@ void WriteAll(const char* data, std::size_t length) {
 }
 
 void EndBySignal(int signal) {
+    // The code the signal interrupted may still look at errno before the
+    // signal raised again here ends the process.
+    const int interruptedErrno = errno;
     RestoreNow();
     std::signal(signal, SIG_DFL);
     // Blocked while this handler runs; it ends the process on return.
     std::raise(signal);
+    errno = interruptedErrno;
 }
 
 void OnEndingSignal(int signal) { EndBySignal(signal); }
