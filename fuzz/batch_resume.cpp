@@ -17,15 +17,6 @@
 using namespace vessantor;
 using namespace vessantor::fuzz;
 
-namespace {
-
-ScratchFolder& Scratch() {
-    static ScratchFolder folder;
-    return folder;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> input(data, size);
     FractalParams params = DecodeParams(RecordBytes(input));
@@ -35,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool resuming = size > kParamRecordSize;
     const Bytes picture = resuming ? Bytes(data + kParamRecordSize, data + size) : Bytes{};
 
-    const auto inside = Scratch().Enter();
+    static const ScratchFolder scratch;
+    const auto inside = scratch.Enter();
     if (!WriteFile("NAME.VSR", record)) Broken("cannot write NAME.VSR");
     if (resuming && !WriteFile("NAME.PCX", picture)) Broken("cannot write NAME.PCX");
 

@@ -36,16 +36,12 @@ struct Screen {
     }
 };
 
-ScratchFolder& Scratch() {
-    static ScratchFolder folder;
-    return folder;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Screen first, second;
-    const auto inside = Scratch().Enter();
+    static const ScratchFolder scratch;
+    const auto inside = scratch.Enter();
     if (!WriteFile("IN.PCX", {data, size})) Broken("cannot write the input file");
     // A text screen first, so that what the last input left does not count.
     first.device.SetBiosMode(0x03);

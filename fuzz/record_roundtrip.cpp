@@ -59,11 +59,6 @@ void CheckShowSetIdempotent(const FractalParams& params) {
     }
 }
 
-ScratchFolder& Scratch() {
-    static ScratchFolder folder;
-    return folder;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -72,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FractalParams params = DecodeParams(bytes);
     Check(EncodeParams(params) == bytes, "decoding and encoding a record changed its bytes");
     CheckShowSetIdempotent(params);
-    const auto inside = Scratch().Enter();
+    static const ScratchFolder scratch;
+    const auto inside = scratch.Enter();
     CheckFileRoundTrip(input);
     return 0;
 }
