@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!WriteFile("NAME.VSR", record)) Broken("cannot write NAME.VSR");
     if (resuming && !WriteFile("NAME.PCX", picture)) Broken("cannot write NAME.PCX");
 
-    Machine machine(SmallScreenProfile());
+    static PowerOnSupply supply(SmallScreenProfile());
+    Machine& machine = supply.Fresh();
     HostOptions options;
     options.threads = 1;
     options.arguments = {"name"};
@@ -51,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Whatever picture the run wrote must load, on a PC with every mode.
     const bool wrotePicture = resuming ? ReadFile("NAME.PCX") != picture : std::filesystem::exists("NAME.PCX");
     if (wrotePicture) {
-        Machine viewer;
-        GraphicsDevice device(viewer);
+        static PowerOnSupply viewers;
+        GraphicsDevice device(viewers.Fresh());
         PcxCodec codec;
         Check(codec.LoadPcx(device, "NAME.PCX") == ErrorCode::NoError, "a run saved a picture that does not load");
     }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "files/fli_player.hpp"
+#include "fuzz/support/fuzz_support.hpp"
 #include "graphics/graphics_device.hpp"
 #include "platform/clock.hpp"
 #include "platform/keyboard.hpp"
@@ -19,6 +20,7 @@
 namespace {
 
 using namespace vessantor;
+using vessantor::fuzz::PowerOnSupply;
 
 // The clock moves on at every read so that the player never waits long; a
 // key ends the playback after a bounded number of frames.
@@ -55,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0) std::fwrite(data, 1, size, file);
     std::fclose(file);
 
-    Machine machine;
+    static PowerOnSupply supply(vessantor::fuzz::SmallScreenProfile());
+    Machine& machine = supply.Fresh();
     GraphicsDevice device(machine);
     device.SetGraphMode(319, 199, 8);
     BoundedHost host(machine);

@@ -239,7 +239,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto inside = scratch.Enter();
     pair.PlaceInto();
-    Machine machine(SmallScreenProfile());
+    static PowerOnSupply supply(SmallScreenProfile());
+    Machine& machine = supply.Fresh();
     FrontendOptions frontendOptions;
     frontendOptions.headless = true;
     HeadlessFrontend frontend(machine, LenientScript(text), frontendOptions);

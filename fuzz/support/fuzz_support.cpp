@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -50,6 +51,21 @@ ScratchFolder::Visit ScratchFolder::Enter() const {
 
 ScratchFolder::Visit::~Visit() {
     if (::chdir(back_.c_str()) != 0) Broken("cannot leave the scratch folder");
+}
+
+PowerOnSupply::PowerOnSupply(const HardwareProfile& profile) : pristine_(profile), machine_(profile) {
+    const std::vector<std::uint8_t>& memory = pristine_.video.memory;
+    Check(std::all_of(memory.begin(), memory.end(), [](std::uint8_t b) { return b == 0; }),
+          "a PC powers on with video memory that is not zero");
+    pristine_.video.memory = {};
+}
+
+Machine& PowerOnSupply::Fresh() {
+    std::vector<std::uint8_t> memory = std::move(machine_.video.memory);
+    machine_ = pristine_;
+    std::memset(memory.data(), 0, memory.size());
+    machine_.video.memory = std::move(memory);
+    return machine_;
 }
 
 HardwareProfile SmallScreenProfile() {

@@ -11,6 +11,7 @@
 
 #include "engine/params.hpp"
 #include "platform/hardware_profile.hpp"
+#include "platform/machine.hpp"
 
 namespace vessantor::fuzz {
 
@@ -52,6 +53,22 @@ private:
 // The PC of the targets: every card feature, but only the four 320 x 200
 // modes and just enough extended memory to store one such screen.
 HardwareProfile SmallScreenProfile();
+
+// An emulated PC as it is at power-on, afresh for every input. A new
+// Machine maps and zeroes its 4 MiB of video memory, which ASan unmaps again
+// at every free, so the targets that start a PC per input spent most of
+// their time in the kernel. Here the powered-on state is copied over one
+// Machine without its video memory, and the memory it keeps is zeroed, as
+// a PC powers on with it.
+class PowerOnSupply {
+public:
+    explicit PowerOnSupply(const HardwareProfile& profile = HardwareProfile{});
+    Machine& Fresh();
+
+private:
+    Machine pristine_;  // without video memory
+    Machine machine_;
+};
 
 // The iteration limit a target draws with at most.
 inline constexpr std::uint16_t kIterationCeiling = 48;
