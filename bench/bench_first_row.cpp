@@ -7,13 +7,26 @@
 // The benchmark's time is the whole picture; the counter first_row_ms is the
 // time until the first row was written (the first progress report after the
 // start), averaged over the iterations.
+//
+// The InWindow variants draw as the program does in its SDL window: the
+// window's frontend is the machine's input host, so every poll between rows
+// may present a frame, and the drawing makes its own worker pool. Their
+// first_visible_ms is the time until the first frame with a drawn row was
+// sent to the window, and their time the drawing plus the frame that shows
+// its end. The window is a real one when DISPLAY is set (run under xvfb-run),
+// else one of SDL's dummy driver; the label names the driver.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "engine/draw.hpp"
 #include "engine/engine.hpp"
 #include "engine/worker_pool.hpp"
+#include "frontend/sdl_frontend.hpp"
 #include "graphics/graphics_device.hpp"
 #include "platform/machine.hpp"
 
@@ -60,6 +73,68 @@ void BM_DefaultViewFast(benchmark::State& state) { DrawDefaultView(state, kRende
 void BM_DefaultViewNormal(benchmark::State& state) { DrawDefaultView(state, kRenderNormal); }
 BENCHMARK(BM_DefaultViewFast)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DefaultViewNormal)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void DrawDefaultViewInWindow(benchmark::State& state, std::uint8_t style) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    Machine machine;
+    GraphicsDevice device(machine);
+    FractalEngine engine;
+    engine.SetWindow(0, 0, 1279, 1023);
+    engine.SetVideoMode(5, 8);
+    engine.SetRenderStyle(style);
+    std::string error;
+    std::unique_ptr<SdlFrontend> window = SdlFrontend::Open(machine, FrontendOptions{}, VgaFont{}, error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
+    machine.input.host = window.get();
+
+    const unsigned threads = static_cast<unsigned>(state.range(0));
+    DrawOptions options;
+    options.threads = threads;
+    device.SetGraphMode(1279, 1023, 8);
+    Clock::time_point visible;
+    bool seen = false;
+    std::uint64_t sentBefore = 0;
+    options.progress = [&](std::int32_t, std::int32_t) {
+        if (!seen && window->FramesSent() > sentBefore) {
+            visible = Clock::now();
+            seen = true;
+        }
+    };
+    double visibleMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window->Present();  // the screen before, as the dialog leaves it
+        device.SetGraphMode(1279, 1023, 8);
+        engine.SetPosition(0, 0);
+        seen = false;
+        sentBefore = window->FramesSent();
+        state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
+        Draw(engine, device, machine, options);
+        window->Present();
+        if (!seen) visible = Clock::now();
+        visibleMs += std::chrono::duration<double, std::milli>(visible - start).count();
+    }
+    state.counters["first_visible_ms"] = benchmark::Counter(visibleMs, benchmark::Counter::kAvgIterations);
+    state.counters["threads"] = threads == 0 ? HardwareThreads() : threads;
+    state.SetLabel(SDL_GetCurrentVideoDriver());
+    machine.input.host = nullptr;
+    window.reset();
+}
+
+void BM_DefaultViewFastInWindow(benchmark::State& state) { DrawDefaultViewInWindow(state, kRenderFast); }
+void BM_DefaultViewNormalInWindow(benchmark::State& state) { DrawDefaultViewInWindow(state, kRenderNormal); }
+BENCHMARK(BM_DefaultViewFastInWindow)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DefaultViewNormalInWindow)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vessantor

@@ -40,14 +40,39 @@ struct Bytes {
     std::size_t size = 0;
 };
 
+std::size_t PixelBytesOf(const DisplayMode& mode) { return mode.bits == 24 ? 3 : mode.bits == 8 ? 1 : 2; }
+
+// The frame-buffer bytes of one row of the picture.
+std::size_t LineBytes(const DisplayMode& mode) {
+    return std::max<std::size_t>(mode.bytesPerLine, mode.width * PixelBytesOf(mode));
+}
+
 // The bytes that a picture is made of: the text cells, or the DAC and the
 // visible part of the frame buffer.
 std::array<Bytes, 2> PictureBytes(const VideoState& video) {
     if (video.mode.kind != DisplayKind::Graphics) return {Bytes{video.text.memory.data(), video.text.memory.size()}};
-    const std::size_t pixelBytes = video.mode.bits == 24 ? 3 : video.mode.bits == 8 ? 1 : 2;
-    const std::size_t line = std::max<std::size_t>(video.mode.bytesPerLine, video.mode.width * pixelBytes);
-    const std::size_t visible = std::min(video.memory.size(), line * video.mode.height);
+    const std::size_t visible = std::min(video.memory.size(), LineBytes(video.mode) * video.mode.height);
     return {Bytes{video.dac.rgb.data(), video.dac.rgb.size()}, Bytes{video.memory.data(), visible}};
+}
+
+std::uint32_t Argb(unsigned red, unsigned green, unsigned blue) {
+    return 0xFF000000u | (red << 16) | (green << 8) | blue;
+}
+
+// One row of frame-buffer bytes as host pixels; `dac` holds the 256
+// colours of the 8-bit modes as host pixels.
+void ConvertRow(const std::uint8_t* in, int width, const VideoState& video, const std::array<std::uint32_t, 256>& dac,
+                std::uint32_t* out) {
+    const std::uint8_t bits = video.mode.bits;
+    if (bits == 8) {
+        for (int x = 0; x < width; ++x) out[x] = dac[in[x]];
+        return;
+    }
+    const std::size_t size = bits == 24 ? 3 : 2;
+    for (int x = 0; x < width; ++x) {
+        const Rgb8 c = FramePixelRgb(bits, in + static_cast<std::size_t>(x) * size, video.dac);
+        out[x] = Argb(c.red, c.green, c.blue);
+    }
 }
 
 bool AnyTextBlinks(const TextScreen& screen) {
@@ -80,15 +105,29 @@ ShownScreen::Look ShownScreen::LookOf(const VideoState& video, BlinkPhase blink,
     return look;
 }
 
-bool ShownScreen::Matches(const VideoState& video, BlinkPhase blink, Pointer pointer) const {
-    if (!valid_ || !(LookOf(video, blink, pointer) == look_)) return false;
-    std::size_t at = 0;
-    for (const Bytes& part : PictureBytes(video)) {
-        if (at + part.size > bytes_.size()) return false;
-        if (part.size != 0 && std::memcmp(bytes_.data() + at, part.data, part.size) != 0) return false;
-        at += part.size;
-    }
-    return at == bytes_.size();
+ScreenChange ShownScreen::ChangeFrom(const VideoState& video, BlinkPhase blink, Pointer pointer) const {
+    const ScreenChange whole{true};
+    if (!valid_ || !(LookOf(video, blink, pointer) == look_)) return whole;
+    const std::array<Bytes, 2> parts = PictureBytes(video);
+    if (parts[0].size + parts[1].size != bytes_.size()) return whole;
+    if (parts[0].size != 0 && std::memcmp(bytes_.data(), parts[0].data, parts[0].size) != 0) return whole;
+    if (parts[1].size == 0) return ScreenChange{};  // text: the cells are all of it
+    // Graphics with the same colours: which rows differ.
+    const std::uint8_t* shown = bytes_.data() + parts[0].size;
+    const std::uint8_t* now = parts[1].data;
+    const std::size_t line = LineBytes(video.mode);
+    const auto rows = static_cast<int>(parts[1].size / line);
+    const auto differs = [&](int row) {
+        const std::size_t at = static_cast<std::size_t>(row) * line;
+        return std::memcmp(shown + at, now + at, line) != 0;
+    };
+    ScreenChange change;
+    change.firstRow = 0;
+    while (change.firstRow < rows && !differs(change.firstRow)) ++change.firstRow;
+    change.lastRow = rows - 1;
+    while (change.lastRow > change.firstRow && !differs(change.lastRow)) --change.lastRow;
+    if (change.firstRow >= rows) change.lastRow = change.firstRow - 1;
+    return change;
 }
 
 void ShownScreen::Remember(const VideoState& video, BlinkPhase blink, Pointer pointer) {
@@ -96,6 +135,15 @@ void ShownScreen::Remember(const VideoState& video, BlinkPhase blink, Pointer po
     bytes_.clear();
     for (const Bytes& part : PictureBytes(video)) bytes_.insert(bytes_.end(), part.data, part.data + part.size);
     valid_ = true;
+}
+
+void ShownScreen::RememberRows(const VideoState& video, const ScreenChange& change) {
+    const std::array<Bytes, 2> parts = PictureBytes(video);
+    const std::size_t line = LineBytes(video.mode);
+    const std::size_t from = static_cast<std::size_t>(std::max(change.firstRow, 0)) * line;
+    const std::size_t to = std::min(parts[1].size, static_cast<std::size_t>(change.lastRow + 1) * line);
+    if (from >= to || parts[0].size + parts[1].size != bytes_.size()) return;
+    std::memcpy(bytes_.data() + parts[0].size + from, parts[1].data + from, to - from);
 }
 
 BlinkPhase BlinkPhaseAt(std::uint64_t milliseconds) {
@@ -140,19 +188,45 @@ void RenderText(const TextScreen& screen, const VgaFont& font, BlinkPhase blink,
 }
 
 void RenderGraphics(const VideoState& video, Pointer pointer, std::vector<std::uint32_t>& pixels) {
-    const std::vector<std::uint8_t> rgb = VisibleRgb24(video);
-    const int width = video.mode.width;
-    const int height = video.mode.height;
-    pixels.resize(rgb.size() / 3);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        pixels[i] = 0xFF000000u | (std::uint32_t{rgb[i * 3]} << 16) | (std::uint32_t{rgb[i * 3 + 1]} << 8) | rgb[i * 3 + 2];
+    if (video.mode.kind != DisplayKind::Graphics) {
+        pixels.clear();
+        return;
     }
-    if (!pointer.shown || pixels.empty()) return;
+    pixels.resize(std::size_t{video.mode.width} * video.mode.height);
+    RenderGraphicsRows(video, pointer, 0, video.mode.height - 1, pixels);
+}
+
+void RenderGraphicsRows(const VideoState& video, Pointer pointer, int first, int last,
+                        std::vector<std::uint32_t>& pixels) {
+    const DisplayMode& mode = video.mode;
+    const int width = mode.width;
+    const int height = mode.height;
+    if (mode.kind != DisplayKind::Graphics || pixels.size() != std::size_t{mode.width} * mode.height) return;
+    first = std::max(first, 0);
+    last = std::min(last, height - 1);
+    std::array<std::uint32_t, 256> dac{};
+    for (std::size_t i = 0; i < dac.size(); ++i) {
+        const auto index = static_cast<std::uint8_t>(i);
+        const Rgb8 c = FramePixelRgb(8, &index, video.dac);
+        dac[i] = Argb(c.red, c.green, c.blue);
+    }
+    const std::size_t rowBytes = std::size_t{mode.width} * PixelBytesOf(mode);
+    for (int y = first; y <= last; ++y) {
+        std::uint32_t* out = &pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
+        const std::size_t at = static_cast<std::size_t>(y) * mode.bytesPerLine;
+        if (at + rowBytes <= video.memory.size()) {
+            ConvertRow(video.memory.data() + at, width, video, dac, out);
+        } else {
+            std::fill(out, out + width, Argb(0, 0, 0));
+        }
+    }
+    if (!pointer.shown) return;
     for (int dy = 0; dy < kArrowHeight; ++dy) {
+        const int y = pointer.y + dy;
+        if (y < first || y > last) continue;
         for (int dx = 0; kArrow[dy][dx] != '\0'; ++dx) {
             const int x = pointer.x + dx;
-            const int y = pointer.y + dy;
-            if (x < 0 || y < 0 || x >= width || y >= height) continue;
+            if (x < 0 || x >= width) continue;
             pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
                 kArrow[dy][dx] == 'X' ? 0xFF000000u : 0xFFFFFFFFu;
         }

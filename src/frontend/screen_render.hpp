@@ -48,14 +48,29 @@ struct CursorLines {
 };
 CursorLines CursorLinesOf(const TextScreen& screen);
 
+// What differs between the machine's screen and the one shown: everything,
+// or only the pixels of some rows of a graphics screen (a drawing adds rows,
+// the rest stays as shown), or nothing.
+struct ScreenChange {
+    bool whole = false;
+    int firstRow = 0;  // with !whole: the rows whose pixels differ, none when firstRow > lastRow
+    int lastRow = -1;
+    bool None() const { return !whole && firstRow > lastRow; }
+};
+
 // What a rendered picture was made from, kept to tell whether the machine's
 // screen would now render the same: comparing the screen memory costs far
 // less than rendering it. Only what shows counts: the pointer's cell on the
 // text screen, the blink phases while something blinks.
 class ShownScreen {
 public:
-    bool Matches(const VideoState& video, BlinkPhase blink, Pointer pointer) const;
+    ScreenChange ChangeFrom(const VideoState& video, BlinkPhase blink, Pointer pointer) const;
+    bool Matches(const VideoState& video, BlinkPhase blink, Pointer pointer) const {
+        return ChangeFrom(video, blink, pointer).None();
+    }
     void Remember(const VideoState& video, BlinkPhase blink, Pointer pointer);
+    // After a change of only some rows was rendered: remembers those rows.
+    void RememberRows(const VideoState& video, const ScreenChange& change);
 
 private:
     struct Look {
@@ -79,5 +94,9 @@ void RenderText(const TextScreen& screen, const VgaFont& font, BlinkPhase blink,
                 std::vector<std::uint32_t>& pixels);
 // mode.width x mode.height pixels; nothing in text mode.
 void RenderGraphics(const VideoState& video, Pointer pointer, std::vector<std::uint32_t>& pixels);
+// Renders rows first..last again into pixels that RenderGraphics filled for
+// the same mode, the pointer included where it crosses them.
+void RenderGraphicsRows(const VideoState& video, Pointer pointer, int first, int last,
+                        std::vector<std::uint32_t>& pixels);
 
 }  // namespace vessantor

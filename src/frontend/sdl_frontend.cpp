@@ -58,7 +58,11 @@ bool SdlFrontend::CreateWindow(std::string& error) {
     }
     window_ = SDL_CreateWindow("Vessantor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kTextPixelWidth * scale,
                                kTextPixelHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    // No waiting for the vertical blank: the program's own thread presents,
+    // between the rows of a drawing and the steps of colour cycling, and a
+    // present that blocks for a frame would stall them. Frames are paced by
+    // kFrameMs instead.
+    if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (window_ != nullptr && renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) {
         error = std::string("cannot open the window: ") + SDL_GetError();
@@ -96,46 +100,69 @@ void SdlFrontend::Present() {
     if (renderer_ == nullptr) return;
     dumps_.Observe(machine_.video);
     lastPresentMs_ = SDL_GetTicks64();
+    modeSetsShown_ = machine_.video.modeSets;
     pollsThisFrame_ = 0;
     const MouseState& mouse = machine_.input.mouse;
     const Pointer pointer{MousePointerVisible(machine_), mouse.x, mouse.y};
     const BlinkPhase blink = BlinkPhaseAt(lastPresentMs_);
     // An unchanged screen is neither rendered nor sent again: without a
     // graphics card that costs far more than the comparison, and an idle
-    // program presents sixty times a second.
-    if (!redraw_ && shown_.Matches(machine_.video, blink, pointer)) {
+    // program presents sixty times a second. Of a drawing only the rows
+    // plotted since the last frame are rendered.
+    ScreenChange change = redraw_ ? ScreenChange{true} : shown_.ChangeFrom(machine_.video, blink, pointer);
+    if (change.None()) {
         unchangedFrames_ = std::min(unchangedFrames_ + 1, kSettledFrames);
         return;
     }
+    const std::uint64_t startCount = SDL_GetPerformanceCounter();
     unchangedFrames_ = 0;
     int width = 0;
     int height = 0;
     ScreenSize(machine_, width, height);
-    if (InGraphics(machine_)) {
-        RenderGraphics(machine_.video, pointer, pixels_);
-    } else {
-        RenderText(machine_.video.text, font_, blink, pointer, pixels_);
-    }
-    if (pixels_.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
     if (texture_ == nullptr || width != textureWidth_ || height != textureHeight_) {
         if (texture_ != nullptr) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
         textureWidth_ = width;
         textureHeight_ = height;
         if (texture_ == nullptr) return;
+        change = ScreenChange{true};
     }
+    SDL_Rect rows{0, 0, width, height};
+    if (change.whole) {
+        if (InGraphics(machine_)) {
+            RenderGraphics(machine_.video, pointer, pixels_);
+        } else {
+            RenderText(machine_.video.text, font_, blink, pointer, pixels_);
+        }
+    } else {
+        RenderGraphicsRows(machine_.video, pointer, change.firstRow, change.lastRow, pixels_);
+        rows = SDL_Rect{0, change.firstRow, width, change.lastRow - change.firstRow + 1};
+    }
+    if (pixels_.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
     UpdateLayout(width, height);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), width * 4);
+    SDL_UpdateTexture(texture_, &rows, pixels_.data() + static_cast<std::size_t>(rows.y) * width, width * 4);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
-    shown_.Remember(machine_.video, blink, pointer);
+    ++framesSent_;
+    if (change.whole) {
+        shown_.Remember(machine_.video, blink, pointer);
+    } else {
+        shown_.RememberRows(machine_.video, change);
+    }
     redraw_ = false;
+    frameCostMs_ = static_cast<double>(SDL_GetPerformanceCounter() - startCount) * 1000.0 /
+                   static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+// A frame is due kFrameMs after the last, later when sending one costs so
+// much (a display without a graphics card) that the program, which presents
+// from its own thread, would spend more than 1 / kFrameCostShare of its time
+// doing so.
 std::uint64_t SdlFrontend::FrameDueAt() const {
-    return lastPresentMs_ + kFrameMs * (unchangedFrames_ >= kSettledFrames ? kSettledFrameStep : 1);
+    const auto period = std::max<std::uint64_t>(kFrameMs, static_cast<std::uint64_t>(frameCostMs_ * kFrameCostShare));
+    return lastPresentMs_ + period * (unchangedFrames_ >= kSettledFrames ? kSettledFrameStep : 1);
 }
 
 std::uint32_t SdlFrontend::UntilFrameDue() const {
@@ -144,8 +171,10 @@ std::uint32_t SdlFrontend::UntilFrameDue() const {
     return due > now ? static_cast<std::uint32_t>(due - now) : 1;
 }
 
+// A new mode is shown at once: the first rows of a drawing appear as soon
+// as they are there, not a frame after the screen that came before.
 void SdlFrontend::PresentIfDue() {
-    if (SDL_GetTicks64() >= FrameDueAt()) Present();
+    if (SDL_GetTicks64() >= FrameDueAt() || machine_.video.modeSets != modeSetsShown_) Present();
 }
 
 void SdlFrontend::HandleArrivedEvents() {
@@ -167,16 +196,25 @@ void SdlFrontend::WaitForEvents(std::uint32_t milliseconds) {
 
 // A program that polls in a loop with nothing to do sleeps here until the
 // user does something or the next frame is due, so a key or a click still
-// reaches it at once. A drawing polls once a scan line, far fewer times a
-// frame, and runs at full speed.
+// reaches it at once. One that wrote to the screen since its last poll is at
+// work (a drawing polls after every row, colour cycling after every step):
+// it runs at full speed, however often it polls.
 void SdlFrontend::Poll(const PollInfo& info) {
     if (renderer_ == nullptr) return;
     HandleArrivedEvents();
-    const bool keyWaiting = info.keyQueued || !machine_.input.keys.empty();
-    if (!keyWaiting && ++pollsThisFrame_ > kBusyPollsPerFrame && SDL_GetTicks64() < FrameDueAt()) {
+    if (Idling(info)) {
+        ++idleSleeps_;
         WaitForEvents(UntilFrameDue());
     }
     PresentIfDue();
+}
+
+bool SdlFrontend::Idling(const PollInfo& info) {
+    const std::uint64_t writes = machine_.video.screenWrites + machine_.video.modeSets;
+    const bool working = writes != writesAtLastPoll_;
+    writesAtLastPoll_ = writes;
+    if (working || info.keyQueued || !machine_.input.keys.empty()) return false;
+    return ++pollsThisFrame_ > kBusyPollsPerFrame && SDL_GetTicks64() < FrameDueAt();
 }
 
 void SdlFrontend::WaitForInput() {

@@ -35,11 +35,19 @@ public:
     void Present() override;
     void Close() override;
 
+    // Frames rendered and sent to the window so far (an unchanged screen is
+    // not sent again): what the user has been shown, for benchmarks.
+    std::uint64_t FramesSent() const { return framesSent_; }
+
     static constexpr std::uint32_t kFrameMs = 16;
+    static constexpr int kFrameCostShare = 4;
     // Polls within one frame after which the program counts as idling in a
-    // loop: each further poll of the frame with no key waiting sleeps until
-    // an event arrives or the next frame is due.
+    // loop: each further poll of the frame with no key waiting, and with
+    // nothing written to the screen since the poll before, sleeps until an
+    // event arrives or the next frame is due.
     static constexpr int kBusyPollsPerFrame = 128;
+    // How many polls have slept so far.
+    std::uint64_t IdleSleeps() const { return idleSleeps_; }
     // A screen unchanged for kSettledFrames frames is looked at only every
     // kSettledFrameStep-th frame, until it changes or an event arrives: an
     // idle program then wakes the host less often.
@@ -55,6 +63,8 @@ private:
     // Handles the events that have arrived; asks the window system for new
     // ones at most once a millisecond, which is what a poll costs.
     void HandleArrivedEvents();
+    // Whether this poll comes from a loop that only waits for the user.
+    bool Idling(const PollInfo& info);
     // Waits up to `milliseconds` for an event, then handles all that arrived.
     void WaitForEvents(std::uint32_t milliseconds);
     std::uint64_t FrameDueAt() const;
@@ -80,6 +90,11 @@ private:
     std::uint64_t lastPumpMs_ = 0;
     int pollsThisFrame_ = 0;
     int unchangedFrames_ = 0;
+    std::uint64_t framesSent_ = 0;
+    double frameCostMs_ = 0;  // what rendering and sending the last frame took
+    std::uint64_t modeSetsShown_ = 0;
+    std::uint64_t writesAtLastPoll_ = 0;
+    std::uint64_t idleSleeps_ = 0;
     bool quit_ = false;
     bool closed_ = false;
 };

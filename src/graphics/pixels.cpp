@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "graphics/graphics_device.hpp"
+#include "platform/machine.hpp"
 #include "platform/vesa.hpp"
 
 namespace vessantor {
@@ -31,6 +32,7 @@ void GraphicsDevice::MoveWindow(std::uint16_t bank) {
 void GraphicsDevice::PutByte(std::uint32_t offset, std::uint8_t value) {
     SetBank(static_cast<std::uint16_t>(offset >> 16));
     if (window_ != nullptr) window_[offset & kAddressMask] = value;
+    ++machine_.video.screenWrites;
 }
 
 std::uint8_t GraphicsDevice::GetByte(std::uint32_t offset) {
@@ -49,6 +51,7 @@ void GraphicsDevice::Put3(std::uint32_t offset, std::uint8_t b0, std::uint8_t b1
             window_[address + 1] = b1;
             window_[address + 2] = b2;
         }
+        ++machine_.video.screenWrites;
         return;
     }
     PutByte(offset, b0);
@@ -131,6 +134,7 @@ bool GraphicsDevice::ClipRow(std::int32_t y, std::int32_t& x1, std::int32_t& x2,
 // Copies a run of bytes into video memory: one block move per bank it
 // touches, so a row (at most 3843 bytes) takes one or two.
 void GraphicsDevice::WriteBytes(std::uint32_t start, const std::uint8_t* bytes, std::uint32_t count) {
+    ++machine_.video.screenWrites;
     while (count > 0) {
         const std::uint32_t address = start & kAddressMask;
         const std::uint32_t n = std::min(count, kBankBytes - address);

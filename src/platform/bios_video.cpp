@@ -93,6 +93,7 @@ void BiosSetMode(Machine& machine, std::uint8_t al) {
 void BiosSetDacBlock(Machine& machine, std::uint16_t first, std::uint16_t count, std::span<const std::uint8_t> rgb) {
     const std::uint16_t n = BlockCount(first, count, rgb.size());
     for (std::size_t i = 0; i < n * 3u; ++i) machine.video.dac.rgb[first * 3u + i] = rgb[i] & 63;
+    ++machine.video.screenWrites;
 }
 
 void BiosGetDacBlock(Machine& machine, std::uint16_t first, std::uint16_t count, std::span<std::uint8_t> rgb) {
@@ -107,6 +108,7 @@ void BiosSumToGrey(Machine& machine, std::uint16_t first, std::uint16_t count) {
         const unsigned grey = (30u * entry[0] + 59u * entry[1] + 11u * entry[2] + 50u) / 100u;
         entry[0] = entry[1] = entry[2] = static_cast<std::uint8_t>(grey);
     }
+    ++machine.video.screenWrites;
 }
 
 }  // namespace vessantor

@@ -29,6 +29,7 @@ void DacPortOut(Machine& machine, std::uint16_t port, std::uint8_t value) {
             break;
         case kDacDataPort:
             dac.rgb[dac.writeIndex * 3u + dac.writeStep] = value & 63;
+            ++machine.video.screenWrites;
             Advance(dac.writeIndex, dac.writeStep);
             break;
         default: break;

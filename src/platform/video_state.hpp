@@ -50,7 +50,41 @@ struct VideoState {
     DacState dac;
     std::uint64_t windowCalls = 0;  // 4F05h calls received (the cost the bank cache avoids)
     std::uint64_t modeSets = 0;     // BIOS and VESA mode sets performed
+    // Writes to the graphics frame buffer and the DAC: a frontend tells a
+    // program at work (drawing, cycling colours) from one that only waits
+    // for the user by whether it wrote between two of its polls.
+    std::uint64_t screenWrites = 0;
 };
+
+// A 6-bit DAC value or a 5-bit colour field as 8 bits, its top bits repeated
+// below it, so that full intensity is 255.
+inline std::uint8_t Widen6(unsigned v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); }
+inline std::uint8_t Widen5(unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
+
+struct Rgb8 {
+    std::uint8_t red = 0, green = 0, blue = 0;
+};
+
+// The colour of the frame-buffer pixel that starts at `in` in a mode of
+// `bits` per pixel (8-bit pixels through the DAC), 8 bits a component.
+inline Rgb8 FramePixelRgb(std::uint8_t bits, const std::uint8_t* in, const DacState& dac) {
+    switch (bits) {
+        case 8: {
+            const std::uint8_t* entry = &dac.rgb[in[0] * 3u];
+            return {Widen6(entry[0] & 63), Widen6(entry[1] & 63), Widen6(entry[2] & 63)};
+        }
+        case 15: {
+            const unsigned w = in[0] | (in[1] << 8);
+            return {Widen5((w >> 10) & 31), Widen5((w >> 5) & 31), Widen5(w & 31)};
+        }
+        case 16: {
+            const unsigned w = in[0] | (in[1] << 8);
+            return {Widen5((w >> 11) & 31), Widen6((w >> 5) & 63), Widen5(w & 31)};
+        }
+        case 24: return {in[2], in[1], in[0]};
+        default: return {};
+    }
+}
 
 // The visible graphics picture as rows of red, green, blue bytes (8 bits
 // each; 6-bit DAC values and 5/6-bit fields are widened by repeating their

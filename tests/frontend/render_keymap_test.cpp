@@ -190,6 +190,44 @@ TEST(GraphicsRender, DacColoursAndTheArrowPointer) {
     EXPECT_EQ(pixels[52 * 320 + 101], 0xFFFFFFFFu);  // inside the arrow
 }
 
+// A drawing adds rows to a picture already shown: the change is those rows,
+// and rendering only them (the pointer crosses one) gives the pixels a whole
+// new render gives, in every depth.
+TEST(GraphicsRender, OnlyTheRowsPlottedSinceTheLastFrameAreRenderedAgain) {
+    for (const std::uint8_t bits : {8, 15, 16, 24}) {
+        Machine machine;
+        const std::uint16_t pixelBytes = bits == 8 ? 1 : bits == 24 ? 3 : 2;
+        // A line longer than the picture, as VESA modes may have.
+        machine.video.mode = DisplayMode{DisplayKind::Graphics, 0x101, 320, 200, bits, 336u * pixelBytes};
+        for (std::size_t i = 0; i < 768; ++i) machine.video.dac.rgb[i] = static_cast<std::uint8_t>(i % 64);
+        const Pointer pointer{true, 40, 100};
+        std::vector<std::uint32_t> shownPixels;
+        RenderGraphics(machine.video, pointer, shownPixels);
+        ShownScreen shown;
+        shown.Remember(machine.video, BlinkPhase{}, pointer);
+
+        const std::uint32_t line = machine.video.mode.bytesPerLine;
+        for (std::uint32_t i = 0; i < 320u * pixelBytes; ++i) {
+            machine.video.memory[98 * line + i] = static_cast<std::uint8_t>(i * 7 + 1);
+            machine.video.memory[103 * line + i] = static_cast<std::uint8_t>(i * 3 + 5);
+        }
+        const ScreenChange change = shown.ChangeFrom(machine.video, BlinkPhase{}, pointer);
+        ASSERT_FALSE(change.whole) << int{bits};
+        EXPECT_EQ(change.firstRow, 98) << int{bits};
+        EXPECT_EQ(change.lastRow, 103) << int{bits};
+
+        RenderGraphicsRows(machine.video, pointer, change.firstRow, change.lastRow, shownPixels);
+        std::vector<std::uint32_t> whole;
+        RenderGraphics(machine.video, pointer, whole);
+        EXPECT_EQ(shownPixels, whole) << int{bits};
+
+        shown.RememberRows(machine.video, change);
+        EXPECT_TRUE(shown.Matches(machine.video, BlinkPhase{}, pointer)) << int{bits};
+        machine.video.dac.rgb[5] ^= 1;
+        EXPECT_TRUE(shown.ChangeFrom(machine.video, BlinkPhase{}, pointer).whole) << "new colours, " << int{bits};
+    }
+}
+
 // The window renders again only what would look different: each case
 // changes one thing after the screen was remembered as shown.
 struct ShownCase {

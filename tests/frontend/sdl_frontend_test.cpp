@@ -5,6 +5,8 @@
 #include <string>
 
 #include "frontend/sdl_frontend.hpp"
+#include "platform/bios_video.hpp"
+#include "platform/dac.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/mouse.hpp"
 
@@ -130,6 +132,23 @@ TEST_F(SdlEvents, AnIdleLoopStillGetsAKeyAtItsNextPoll) {
     PushKey(SDLK_a);
     ASSERT_TRUE(KeyAvailable(machine));
     EXPECT_EQ(ReadKey(machine), 'a');
+}
+
+// Colour cycling polls for a key after every step and a drawing after every
+// row, many more times a frame than an idle loop may before its polls sleep;
+// that they write to the screen in between (here the DAC, as cycling does)
+// tells them from idling.
+TEST_F(SdlEvents, PollsBetweenWritesToTheScreenNeverSleep) {
+    BiosSetMode(machine, 0x13);
+    const std::uint64_t before = frontend->IdleSleeps();
+    for (int step = 0; step < 8 * SdlFrontend::kBusyPollsPerFrame; ++step) {
+        DacPortOut(machine, kDacWriteIndexPort, static_cast<std::uint8_t>(step));
+        for (int i = 0; i < 3; ++i) DacPortOut(machine, kDacDataPort, static_cast<std::uint8_t>(step + i));
+        KeyAvailable(machine);
+    }
+    EXPECT_EQ(frontend->IdleSleeps(), before);
+    for (int poll = 0; poll < 2 * SdlFrontend::kBusyPollsPerFrame; ++poll) KeyAvailable(machine);
+    EXPECT_GT(frontend->IdleSleeps(), before) << "the same polls with nothing done in between";
 }
 
 }  // namespace

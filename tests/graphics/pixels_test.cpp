@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -337,6 +338,53 @@ TEST(Pixels, RowWriterMovesABankAtATime) {
     EXPECT_EQ(s.At(65535), 3);  // the pixel at FFFFh: blue before the boundary, green and red after
     EXPECT_EQ(s.At(65536), 2);
     EXPECT_EQ(s.At(65537), 1);
+}
+
+// The window tells a drawing or colour cycling from a program that only
+// waits by the writes it counts: a writer that did not count would make the
+// window sleep between the rows or steps it writes.
+TEST(Pixels, EveryWriterCountsForTheWindow) {
+    struct Writer {
+        const char* what;
+        std::uint8_t bits;
+        std::function<void(GraphicsDevice&)> write;
+    };
+    const std::vector<Writer> writers = {
+        {"PutPixel", 8, [](GraphicsDevice& d) { d.PutPixel(3, 4, {9, 0, 0}); }},
+        {"PutPixel straddling a bank", 24,
+         [](GraphicsDevice& d) {
+             std::int32_t x = 0, y = 0;
+             ASSERT_TRUE(FindPixelAt(d, 640, 480, 0xFFFF, x, y));
+             d.PutPixel(x, y, {1, 2, 3});
+         }},
+        {"PutPixel in true colour", 24, [](GraphicsDevice& d) { d.PutPixel(3, 4, {1, 2, 3}); }},
+        {"PutPixelRow", 16,
+         [](GraphicsDevice& d) {
+             const PixelColour row[2] = {{1, 2, 3}, {4, 5, 6}};
+             d.PutPixelRow(7, 0, 2, row);
+         }},
+        {"PutFrameRow", 8,
+         [](GraphicsDevice& d) {
+             const std::uint8_t bytes[2] = {1, 2};
+             d.PutFrameRow(7, 0, 2, bytes);
+         }},
+        {"PutLine", 15, [](GraphicsDevice& d) { d.PutLine(9, 0, 10, ScanLine{}); }},
+        {"PutRawLine", 24,
+         [](GraphicsDevice& d) {
+             RawLine line;
+             line.bits = 24;
+             d.PutRawLine(9, 0, 10, line);
+         }},
+        {"SetDacColour", 8, [](GraphicsDevice& d) { d.SetDacColour(5, 1, 2, 3); }},
+        {"SetPalette", 8, [](GraphicsDevice& d) { d.SetPalette(Palette{}); }},
+        {"SumToGrey", 8, [](GraphicsDevice& d) { d.SumToGrey(0, 255); }},
+    };
+    for (const Writer& writer : writers) {
+        Screen s(640, 480, writer.bits);
+        const std::uint64_t before = s.machine.video.screenWrites;
+        writer.write(s.device);
+        EXPECT_GT(s.machine.video.screenWrites, before) << writer.what;
+    }
 }
 
 }  // namespace
