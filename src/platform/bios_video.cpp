@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/machine.hpp"
+#include "platform/mouse.hpp"
 
 namespace vessantor {
 
@@ -88,6 +89,7 @@ void BiosSetMode(Machine& machine, std::uint8_t al) {
         default: return;
     }
     ++machine.video.modeSets;
+    MouseFollowModeSet(machine);
 }
 
 void BiosSetDacBlock(Machine& machine, std::uint16_t first, std::uint16_t count, std::span<const std::uint8_t> rgb) {

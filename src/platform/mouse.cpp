@@ -7,6 +7,10 @@ namespace vessantor {
 
 namespace {
 
+// The driver's coordinates of the 80 x 25 text screen: 8 a cell.
+constexpr int kTextRangeX = 639;
+constexpr int kTextRangeY = 199;
+
 bool HasDriver(const Machine& machine) { return machine.profile().mousePresent; }
 
 void PollHost(Machine& machine) {
@@ -50,11 +54,11 @@ std::uint16_t MouseReset(Machine& machine) {
     MouseState& mouse = machine.input.mouse;
     mouse.hideCount = 1;
     mouse.xMin = 0;
-    mouse.xMax = 639;
+    mouse.xMax = kTextRangeX;
     mouse.yMin = 0;
-    mouse.yMax = 199;
-    mouse.x = 320;
-    mouse.y = 100;
+    mouse.yMax = kTextRangeY;
+    mouse.x = (kTextRangeX + 1) / 2;
+    mouse.y = (kTextRangeY + 1) / 2;
     return 0xFFFF;
 }
 
@@ -111,6 +115,16 @@ void MouseSetRange(Machine& machine, int xmin, int ymin, int xmax, int ymax) {
     mouse.yMin = ymin;
     mouse.yMax = ymax;
     KeepInRange(mouse);
+}
+
+void MouseFollowModeSet(Machine& machine) {
+    if (!HasDriver(machine)) return;
+    const DisplayMode& mode = machine.video.mode;
+    if (mode.kind == DisplayKind::Graphics) {
+        MouseSetRange(machine, 0, 0, std::max<int>(mode.width, 1) - 1, std::max<int>(mode.height, 1) - 1);
+    } else {
+        MouseSetRange(machine, 0, 0, kTextRangeX, kTextRangeY);
+    }
 }
 
 void InitInputServices(Machine& machine) {

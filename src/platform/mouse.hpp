@@ -38,6 +38,12 @@ void MouseSetPos(Machine& machine, int x, int y);
 // Functions 7 and 8; a minimum above its maximum is swapped, as the driver does.
 void MouseSetRange(Machine& machine, int xmin, int ymin, int xmax, int ymax);
 
+// A mode set (INT 10h function 0 or VESA 4F02h) as the driver sees it: the
+// pointer's range becomes the whole new screen, 640 x 200 in the text mode
+// and the mode's pixels in graphics modes, so that a range a program set
+// for one picture does not outlive it. Position and visibility stay.
+void MouseFollowModeSet(Machine& machine);
+
 // Start-up: MousePresent from the reset, MouseEnabled = 1.
 void InitInputServices(Machine& machine);
 bool MousePresent(const Machine& machine);

@@ -6,6 +6,7 @@
 
 #include "platform/bios_video.hpp"
 #include "platform/machine.hpp"
+#include "platform/mouse.hpp"
 
 namespace vessantor {
 
@@ -119,6 +120,7 @@ std::uint16_t VesaSetMode(Machine& machine, std::uint16_t bx) {
     if (!keep) std::fill(v.memory.begin(), v.memory.end(), std::uint8_t{0});
     v.windowPosition = {0, 0};
     ++v.modeSets;
+    MouseFollowModeSet(machine);
     return kVesaOk;
 }
 

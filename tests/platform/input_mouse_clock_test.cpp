@@ -4,8 +4,10 @@
 #include <sstream>
 #include <string>
 
+#include "platform/bios_video.hpp"
 #include "platform/clock.hpp"
 #include "platform/mouse.hpp"
+#include "platform/vesa.hpp"
 
 namespace vessantor {
 namespace {
@@ -58,6 +60,31 @@ TEST(Mouse, PositionStaysInsideTheRange) {
     EXPECT_EQ(MouseX(machine), 300);
     EXPECT_EQ(MouseY(machine), 20);
     EXPECT_EQ(MouseButtons(machine), mouse_button::kRight);
+}
+
+// A range set for a 320 x 200 picture (the zoom box's) must not keep the
+// pointer out of the right of the text screen's menu bar afterwards; a
+// graphics mode gets its whole picture.
+TEST(Mouse, AModeSetGivesThePointerTheWholeNewScreen) {
+    Machine machine;
+    InitInputServices(machine);
+    BiosSetMode(machine, 0x13);
+    MouseSetRange(machine, 0, 0, 319, 199);
+    MouseShow(machine);
+    BiosSetMode(machine, 0x03);
+    SetMouseState(machine, 600, 190, 0);
+    EXPECT_EQ(MouseX(machine), 600);
+    EXPECT_EQ(MouseY(machine), 190);
+    EXPECT_TRUE(MousePointerVisible(machine)) << "a mode set leaves the pointer shown";
+
+    ASSERT_EQ(VesaSetMode(machine, 0x107), 0x004F);  // 1280 x 1024 x 8
+    SetMouseState(machine, 1279, 1100, 0);
+    EXPECT_EQ(MouseX(machine), 1279);
+    EXPECT_EQ(MouseY(machine), 1023);
+    SetMouseState(machine, 700, 300, 0);
+    BiosSetMode(machine, 0x03);
+    EXPECT_EQ(MouseX(machine), 639) << "kept inside the text screen";
+    EXPECT_EQ(MouseY(machine), 199);
 }
 
 // A host's button events and the button reads of the program, in the

@@ -62,10 +62,14 @@ TEST_F(Tools, ZoomWithTheKeysThenDrawTheRegion) {
 TEST_F(Tools, ZoomWithTheMouse) {
     // Twenty sizes smaller (5, 5, 234, 134), then moved with its corner to
     // the pointer; Enter takes it. The values are saved to look at them.
+    // Back at the menu the mouse reaches the whole bar again: a click on
+    // End (column 69, beyond the picture's 320 pixels) and End of Program.
     std::string shrink;
     for (int i = 0; i < 20; ++i) shrink += "PgUp ";
-    const RunResult r = Run(DrawKeys("WHOLE") + "z " + shrink + "mouse 50 40 Enter\nw s \"MOUSE\" Enter Esc");
+    const RunResult r = Run(DrawKeys("WHOLE") + "z " + shrink +
+                            "mouse 50 40 Enter\nw s \"MOUSE\" Enter  cell 69 1 click Down Enter");
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(kFarewell), std::string::npos) << r.out;
     ExpectCorners(Values(File("MOUSE.VSR")), Values(File("WHOLE.VSR")), 50, 40, 279, 169);
 }
 
