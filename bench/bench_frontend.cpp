@@ -1,12 +1,23 @@
 // What the window pays a frame for a screen that does not change: the check
-// against the screen it shows, against rendering the screen again.
+// against the screen it shows, against rendering the screen again; and the
+// pace of colour cycling in the window.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "frontend/screen_render.hpp"
+#include "frontend/sdl_frontend.hpp"
 #include "graphics/graphics_device.hpp"
+#include "platform/clock.hpp"
+#include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
+#include "shell/picture_mode.hpp"
 
 namespace vessantor {
 namespace {
@@ -47,6 +58,58 @@ void BM_RenderScreen(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RenderScreen)->Arg(0)->Arg(8)->Arg(24)->Unit(benchmark::kMicrosecond);
+
+// One pass of colour cycling in the picture mode, as the program runs it in
+// its window: a key poll before each of the 255 steps, then the pause of
+// stepDelay milliseconds (the first argument), on a 320 x 200 or a 1280 x
+// 1024 picture (the second: its width). A pass should take the pause and
+// little more; over_delay_ms is what it takes beyond. The window is a real
+// one when DISPLAY is set (run under xvfb-run), else one of SDL's dummy
+// driver; the label names the driver.
+void BM_CyclingPassInWindow(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    Machine machine;
+    GraphicsDevice device(machine);
+    std::string error;
+    std::unique_ptr<SdlFrontend> window = SdlFrontend::Open(machine, FrontendOptions{}, VgaFont{}, error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
+    machine.input.host = window.get();
+    const bool large = state.range(1) > 320;
+    device.SetGraphMode(large ? 1279 : 319, large ? 1023 : 199, 8);
+    for (std::int32_t y = 0; y < (large ? 1024 : 200); ++y)
+        for (std::int32_t x = 0; x < (large ? 1280 : 320); x += 4) device.PutPixel(x, y, {static_cast<std::uint8_t>(x + y), 0, 0});
+    PictureModeState cycling = StartPictureMode(device);
+    cycling.stepDelay = static_cast<std::uint16_t>(state.range(0));
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        do {
+            KeyPressed(machine);
+        } while (!CyclingStep(device, cycling, true));
+        PauseMilliseconds(machine, cycling.stepDelay);
+    }
+    const double passMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                          static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["over_delay_ms"] = passMs - cycling.stepDelay;
+    state.SetLabel(SDL_GetCurrentVideoDriver());
+    machine.input.host = nullptr;
+    window.reset();
+}
+BENCHMARK(BM_CyclingPassInWindow)
+    ->ArgNames({"delay", "width"})
+    ->Args({1, 320})
+    ->Args({50, 320})
+    ->Args({50, 1280})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace vessantor

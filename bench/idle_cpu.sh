@@ -2,7 +2,12 @@
 # What the program costs while it waits for the user: starts it in its SDL
 # window on a virtual X server, brings it into each waiting state with keys
 # and reads the CPU time it uses (user + system, from /proc/PID/stat) over
-# a span of seconds. Nobody touches the program while it is measured.
+# a span of seconds. Nobody touches the program while it is measured. The
+# waits: the menu bar, a pulled-down menu, the Informations screen, the
+# list of fractal types, a field of the Draw Fractal dialog, the picture
+# mode after a 320 x 200 drawing (cycling off), the zoom box on it; and for
+# comparison colour cycling itself, which works (255 colours and a pause of
+# 50 ms a pass) rather than waits.
 #   bench/idle_cpu.sh [PROGRAM] [SECONDS]
 # PROGRAM defaults to build/vessantor, SECONDS to 10. Prints one line per
 # state: the clock ticks used and the share of one core.
@@ -46,6 +51,15 @@ xvfb-run -a -s "-screen 0 1600x1000x24" sh -c '
   measure "Informations (key or click)"
   xdotool key Escape f c
   measure "fractal type list"
+  xdotool key Escape f d
+  measure "dialog field"
+  # The rest of the form as it stands, then the drawing (320 x 200, Fast).
+  for field in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16; do xdotool key Return; done
+  measure "picture mode, cycling off"
+  xdotool key space
+  measure "picture mode, cycling on"
+  xdotool key space z
+  measure "zoom box"
   xdotool key Escape Escape
   timeout 10 sh -c "while kill -0 $pid 2>/dev/null; do sleep 0.1; done" || true
 ' idle-cpu "$program" "$seconds" "$scratch"

@@ -27,11 +27,11 @@ void DrawCell(const VgaFont& font, int column, int row, std::uint8_t character, 
     const std::uint32_t fore = blinking && !blink.textOn ? back : kTextPalette[attribute & 15];
     for (int y = 0; y < kGlyphHeight; ++y) {
         const bool cursorLine = cursor.visible && blink.cursorOn && y >= cursor.first && y <= cursor.last;
+        // The cursor is drawn in the cell's foreground colour, over all of it.
+        const unsigned bits = cursorLine ? 0xFFu : font.rows[character * kGlyphHeight + y];
+        const std::uint32_t ink = cursorLine ? kTextPalette[attribute & 15] : fore;
         std::uint32_t* out = &pixels[static_cast<std::size_t>((row * kGlyphHeight + y) * kTextPixelWidth + column * kGlyphWidth)];
-        for (int x = 0; x < kGlyphWidth; ++x) {
-            // The cursor is drawn in the cell's foreground colour.
-            out[x] = cursorLine || font.Pixel(character, x, y) ? (cursorLine ? kTextPalette[attribute & 15] : fore) : back;
-        }
+        for (int x = 0; x < kGlyphWidth; ++x) out[x] = (bits >> (7 - x)) & 1u ? ink : back;
     }
 }
 
@@ -107,11 +107,19 @@ ShownScreen::Look ShownScreen::LookOf(const VideoState& video, BlinkPhase blink,
 
 ScreenChange ShownScreen::ChangeFrom(const VideoState& video, BlinkPhase blink, Pointer pointer) const {
     const ScreenChange whole{true};
-    if (!valid_ || !(LookOf(video, blink, pointer) == look_)) return whole;
+    if (!valid_) return whole;
+    // The cursor blinking in a field and nothing else: its row of cells.
+    Look look = LookOf(video, blink, pointer);
+    const bool cursorBlinked = look.blink.cursorOn != look_.blink.cursorOn;
+    look.blink.cursorOn = look_.blink.cursorOn;
+    if (!(look == look_)) return whole;
     const std::array<Bytes, 2> parts = PictureBytes(video);
     if (parts[0].size + parts[1].size != bytes_.size()) return whole;
     if (parts[0].size != 0 && std::memcmp(bytes_.data(), parts[0].data, parts[0].size) != 0) return whole;
-    if (parts[1].size == 0) return ScreenChange{};  // text: the cells are all of it
+    if (parts[1].size == 0) {
+        if (!cursorBlinked) return ScreenChange{};
+        return ScreenChange{false, (look.cursorRow - 1) * kGlyphHeight, look.cursorRow * kGlyphHeight - 1};
+    }
     // Graphics with the same colours: which rows differ.
     const std::uint8_t* shown = bytes_.data() + parts[0].size;
     const std::uint8_t* now = parts[1].data;
@@ -137,7 +145,8 @@ void ShownScreen::Remember(const VideoState& video, BlinkPhase blink, Pointer po
     valid_ = true;
 }
 
-void ShownScreen::RememberRows(const VideoState& video, const ScreenChange& change) {
+void ShownScreen::RememberRows(const VideoState& video, BlinkPhase blink, Pointer pointer, const ScreenChange& change) {
+    look_ = LookOf(video, blink, pointer);
     const std::array<Bytes, 2> parts = PictureBytes(video);
     const std::size_t line = LineBytes(video.mode);
     const std::size_t from = static_cast<std::size_t>(std::max(change.firstRow, 0)) * line;
@@ -172,11 +181,17 @@ CursorLines CursorLinesOf(const TextScreen& screen) {
 
 void RenderText(const TextScreen& screen, const VgaFont& font, BlinkPhase blink, Pointer pointer,
                 std::vector<std::uint32_t>& pixels) {
-    pixels.assign(static_cast<std::size_t>(kTextPixelWidth) * kTextPixelHeight, 0);
+    pixels.resize(static_cast<std::size_t>(kTextPixelWidth) * kTextPixelHeight);
+    RenderTextRows(screen, font, blink, pointer, 1, kTextRows, pixels);
+}
+
+void RenderTextRows(const TextScreen& screen, const VgaFont& font, BlinkPhase blink, Pointer pointer, int first,
+                    int last, std::vector<std::uint32_t>& pixels) {
+    if (pixels.size() != static_cast<std::size_t>(kTextPixelWidth) * kTextPixelHeight) return;
     const CursorLines cursor = CursorLinesOf(screen);
     const int pointerColumn = pointer.x / 8 + 1;
     const int pointerRow = pointer.y / 8 + 1;
-    for (int row = 1; row <= kTextRows; ++row) {
+    for (int row = std::max(first, 1); row <= std::min(last, kTextRows); ++row) {
         for (int column = 1; column <= kTextColumns; ++column) {
             std::uint8_t attribute = screen.Attr(column, row);
             if (pointer.shown && column == pointerColumn && row == pointerRow) attribute ^= kPointerAttributeXor;

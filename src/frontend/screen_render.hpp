@@ -49,11 +49,11 @@ struct CursorLines {
 CursorLines CursorLinesOf(const TextScreen& screen);
 
 // What differs between the machine's screen and the one shown: everything,
-// or only the pixels of some rows of a graphics screen (a drawing adds rows,
-// the rest stays as shown), or nothing.
+// or only the pixels of some rows (a drawing adds rows to a graphics screen,
+// a cursor blinks in its row of text cells), or nothing.
 struct ScreenChange {
     bool whole = false;
-    int firstRow = 0;  // with !whole: the rows whose pixels differ, none when firstRow > lastRow
+    int firstRow = 0;  // with !whole: the pixel rows that differ, none when firstRow > lastRow
     int lastRow = -1;
     bool None() const { return !whole && firstRow > lastRow; }
 };
@@ -70,7 +70,7 @@ public:
     }
     void Remember(const VideoState& video, BlinkPhase blink, Pointer pointer);
     // After a change of only some rows was rendered: remembers those rows.
-    void RememberRows(const VideoState& video, const ScreenChange& change);
+    void RememberRows(const VideoState& video, BlinkPhase blink, Pointer pointer, const ScreenChange& change);
 
 private:
     struct Look {
@@ -92,6 +92,10 @@ private:
 // 640 x 400 pixels.
 void RenderText(const TextScreen& screen, const VgaFont& font, BlinkPhase blink, Pointer pointer,
                 std::vector<std::uint32_t>& pixels);
+// Renders the rows of cells first..last (1-based) again into pixels that
+// RenderText filled.
+void RenderTextRows(const TextScreen& screen, const VgaFont& font, BlinkPhase blink, Pointer pointer, int first,
+                    int last, std::vector<std::uint32_t>& pixels);
 // mode.width x mode.height pixels; nothing in text mode.
 void RenderGraphics(const VideoState& video, Pointer pointer, std::vector<std::uint32_t>& pixels);
 // Renders rows first..last again into pixels that RenderGraphics filled for

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "frontend/sdl_keymap.hpp"
@@ -24,6 +25,20 @@ void ScreenSize(const Machine& machine, int& width, int& height) {
         width = kTextPixelWidth;
         height = kTextPixelHeight;
     }
+}
+
+// The rows in which two pictures of `width` pixels a row differ.
+ScreenChange DifferingRows(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, int width) {
+    const auto rows = static_cast<int>(a.size() / static_cast<std::size_t>(width));
+    const auto differs = [&](int row) {
+        const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
+        return std::memcmp(a.data() + at, b.data() + at, static_cast<std::size_t>(width) * sizeof(std::uint32_t)) != 0;
+    };
+    ScreenChange change;
+    while (change.firstRow < rows && !differs(change.firstRow)) ++change.firstRow;
+    change.lastRow = rows - 1;
+    while (change.lastRow >= change.firstRow && !differs(change.lastRow)) --change.lastRow;
+    return change;
 }
 
 std::uint8_t ButtonBit(std::uint8_t sdlButton) {
@@ -48,6 +63,10 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Open(Machine& machine, const FrontendO
     return frontend;
 }
 
+// The window shows its picture through the window surface: the frontend
+// scales it itself and sends only the part that changed (the rows a drawing
+// added since the last frame, a blinking cursor's cell), which on a display
+// without a graphics card costs a fraction of sending the whole window.
 bool SdlFrontend::CreateWindow(std::string& error) {
     // Twice the text screen's size where the desktop has room for it.
     int scale = 1;
@@ -56,48 +75,65 @@ bool SdlFrontend::CreateWindow(std::string& error) {
         desktop.h >= kTextPixelHeight * 2 + 96) {
         scale = 2;
     }
+    // The window system's own framebuffer (shared memory on X11), not an
+    // OpenGL texture SDL would put behind the window surface: without a
+    // graphics card that renders in the program's process, and it sends
+    // the whole window for every part that changed.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ = SDL_CreateWindow("Vessantor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kTextPixelWidth * scale,
                                kTextPixelHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    // No waiting for the vertical blank: the program's own thread presents,
-    // between the rows of a drawing and the steps of colour cycling, and a
-    // present that blocks for a frame would stall them. Frames are paced by
-    // kFrameMs instead.
-    if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (window_ != nullptr && renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) {
+    if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         Destroy();
         return false;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     return true;
 }
 
 SdlFrontend::~SdlFrontend() { Destroy(); }
 
 void SdlFrontend::Destroy() {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// The picture is drawn at a whole multiple of its size, centred; a window
-// smaller than the picture shrinks it as well as it can.
-void SdlFrontend::UpdateLayout(int width, int height) {
-    SDL_RenderSetLogicalSize(renderer_, width, height);
+// A mode whose picture the window cannot show at its own size makes the
+// window larger, as far as the desktop allows; back at a smaller picture
+// the window returns to the size it had, unless the user changed it since.
+void SdlFrontend::FitWindowTo(int width, int height) {
+    if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) return;
     int windowWidth = 0;
     int windowHeight = 0;
-    SDL_GetRendererOutputSize(renderer_, &windowWidth, &windowHeight);
-    const bool fits = windowWidth >= width && windowHeight >= height;
-    SDL_RenderSetIntegerScale(renderer_, fits ? SDL_TRUE : SDL_FALSE);
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    if (grownFrom_ && (windowWidth != grownTo_.x || windowHeight != grownTo_.y)) grownFrom_.reset();
+    if (windowWidth >= width && windowHeight >= height) {
+        if (!grownFrom_) return;
+        const SDL_Point before = *grownFrom_;
+        if (before.x < width || before.y < height) return;
+        SDL_SetWindowSize(window_, before.x, before.y);
+        grownFrom_.reset();
+        return;
+    }
+    SDL_Rect usable;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &usable) != 0) return;
+    SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+    const int grownWidth = std::max(windowWidth, width);
+    const int grownHeight = std::max(windowHeight, height);
+    if (grownWidth + left + right > usable.w || grownHeight + top + bottom > usable.h) return;
+    if (!grownFrom_) grownFrom_ = SDL_Point{windowWidth, windowHeight};
+    grownTo_ = SDL_Point{grownWidth, grownHeight};
+    SDL_SetWindowSize(window_, grownWidth, grownHeight);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    x = std::clamp(x, usable.x + left, usable.x + usable.w - right - grownWidth);
+    y = std::clamp(y, usable.y + top, usable.y + usable.h - bottom - grownHeight);
+    SDL_SetWindowPosition(window_, x, y);
 }
 
 void SdlFrontend::Present() {
-    if (renderer_ == nullptr) return;
+    if (window_ == nullptr) return;
     dumps_.Observe(machine_.video);
     lastPresentMs_ = SDL_GetTicks64();
     modeSetsShown_ = machine_.video.modeSets;
@@ -108,7 +144,7 @@ void SdlFrontend::Present() {
     // An unchanged screen is neither rendered nor sent again: without a
     // graphics card that costs far more than the comparison, and an idle
     // program presents sixty times a second. Of a drawing only the rows
-    // plotted since the last frame are rendered.
+    // plotted since the last frame are rendered and sent.
     ScreenChange change = redraw_ ? ScreenChange{true} : shown_.ChangeFrom(machine_.video, blink, pointer);
     if (change.None()) {
         unchangedFrames_ = std::min(unchangedFrames_ + 1, kSettledFrames);
@@ -119,47 +155,78 @@ void SdlFrontend::Present() {
     int width = 0;
     int height = 0;
     ScreenSize(machine_, width, height);
-    if (texture_ == nullptr || width != textureWidth_ || height != textureHeight_) {
-        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-        textureWidth_ = width;
-        textureHeight_ = height;
-        if (texture_ == nullptr) return;
-        change = ScreenChange{true};
+    // The whole window is painted again for a new picture size, a new or
+    // resized window surface and when the window system asks for it.
+    bool repaint = redraw_;
+    if (width != pictureWidth_ || height != pictureHeight_) {
+        FitWindowTo(width, height);
+        pictureWidth_ = width;
+        pictureHeight_ = height;
+        repaint = true;
     }
-    SDL_Rect rows{0, 0, width, height};
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    if (surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_) {
+        surface_ = surface;
+        surfaceWidth_ = surface->w;
+        surfaceHeight_ = surface->h;
+        repaint = true;
+    }
+    if (repaint) change = ScreenChange{true};
+    ScreenChange sent = change;
     if (change.whole) {
+        // Rendered whole, sent only where it differs from what the window
+        // shows: a blinking cursor is one row of cells.
         if (InGraphics(machine_)) {
-            RenderGraphics(machine_.video, pointer, pixels_);
+            RenderGraphics(machine_.video, pointer, rendered_);
         } else {
-            RenderText(machine_.video.text, font_, blink, pointer, pixels_);
+            RenderText(machine_.video.text, font_, blink, pointer, rendered_);
         }
-    } else {
+        if (!repaint) sent = DifferingRows(pixels_, rendered_, width);
+        pixels_.swap(rendered_);
+    } else if (InGraphics(machine_)) {
         RenderGraphicsRows(machine_.video, pointer, change.firstRow, change.lastRow, pixels_);
-        rows = SDL_Rect{0, change.firstRow, width, change.lastRow - change.firstRow + 1};
+    } else {
+        RenderTextRows(machine_.video.text, font_, blink, pointer, change.firstRow / kGlyphHeight + 1,
+                       change.lastRow / kGlyphHeight + 1, pixels_);
     }
     if (pixels_.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
-    UpdateLayout(width, height);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_UpdateTexture(texture_, &rows, pixels_.data() + static_cast<std::size_t>(rows.y) * width, width * 4);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
-    ++framesSent_;
+    layout_ = LayoutPicture(width, height, surface->w, surface->h);
+    if (!SendPicture(surface, sent)) return;
+    if (!sent.None()) ++framesSent_;
     if (change.whole) {
         shown_.Remember(machine_.video, blink, pointer);
     } else {
-        shown_.RememberRows(machine_.video, change);
+        shown_.RememberRows(machine_.video, blink, pointer, change);
     }
     redraw_ = false;
     frameCostMs_ = static_cast<double>(SDL_GetPerformanceCounter() - startCount) * 1000.0 /
                    static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-// A frame is due kFrameMs after the last, later when sending one costs so
-// much (a display without a graphics card) that the program, which presents
-// from its own thread, would spend more than 1 / kFrameCostShare of its time
-// doing so.
+// Scales the changed rows of pixels_ (all of them for a whole change) into
+// the window surface and sends that part of the window.
+bool SdlFrontend::SendPicture(SDL_Surface* surface, const ScreenChange& change) {
+    if (change.None()) return true;
+    // In the window's own format where it is one of the two 32-bit forms of
+    // host pixels: then the scaling is a plain copy of words.
+    const Uint32 format = surface->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
+                                                                           : SDL_PIXELFORMAT_ARGB8888;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data(), pictureWidth_, pictureHeight_, 32,
+                                                              pictureWidth_ * 4, format);
+    if (picture == nullptr) return false;
+    const int first = change.whole ? 0 : change.firstRow;
+    const int last = change.whole ? pictureHeight_ - 1 : change.lastRow;
+    SDL_Rect from{0, first, pictureWidth_, last - first + 1};
+    SDL_Rect to{layout_.x, layout_.TopOf(first), layout_.width, layout_.TopOf(last + 1) - layout_.TopOf(first)};
+    if (change.whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    const bool copied = to.h <= 0 || SDL_BlitScaled(picture, &from, surface, &to) == 0;
+    SDL_FreeSurface(picture);
+    if (!copied) return false;
+    if (change.whole) return SDL_UpdateWindowSurface(window_) == 0;
+    return to.h <= 0 || SDL_UpdateWindowSurfaceRects(window_, &to, 1) == 0;
+}
+
 std::uint64_t SdlFrontend::FrameDueAt() const {
     const auto period = std::max<std::uint64_t>(kFrameMs, static_cast<std::uint64_t>(frameCostMs_ * kFrameCostShare));
     return lastPresentMs_ + period * (unchangedFrames_ >= kSettledFrames ? kSettledFrameStep : 1);
@@ -200,7 +267,7 @@ void SdlFrontend::WaitForEvents(std::uint32_t milliseconds) {
 // work (a drawing polls after every row, colour cycling after every step):
 // it runs at full speed, however often it polls.
 void SdlFrontend::Poll(const PollInfo& info) {
-    if (renderer_ == nullptr) return;
+    if (window_ == nullptr) return;
     HandleArrivedEvents();
     if (Idling(info)) {
         ++idleSleeps_;
@@ -218,7 +285,7 @@ bool SdlFrontend::Idling(const PollInfo& info) {
 }
 
 void SdlFrontend::WaitForInput() {
-    while (machine_.input.keys.empty() && !quit_ && renderer_ != nullptr) {
+    while (machine_.input.keys.empty() && !quit_ && window_ != nullptr) {
         WaitForEvents(UntilFrameDue());
         PresentIfDue();
     }
@@ -285,8 +352,20 @@ void SdlFrontend::HandleKey(const SDL_Event& event) {
     if (stroke) TypeKey(machine_, *stroke);
 }
 
-// Window positions arrive in the picture's own pixels (the renderer's
-// logical size); the driver counts 8 units a text cell, 8 x 16 pixels.
-void SdlFrontend::MoveMouse(int x, int y) { MoveMousePointer(machine_, x, InGraphics(machine_) ? y : y / 2); }
+// Window positions (in the window's units, which a high-resolution display
+// may count coarser than its pixels) become the picture's own pixels; the
+// driver counts 8 units a text cell, 8 x 16 pixels.
+void SdlFrontend::MoveMouse(int x, int y) {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    if (windowWidth > 0 && windowHeight > 0 && surfaceWidth_ > 0) {
+        x = static_cast<int>(static_cast<long long>(x) * surfaceWidth_ / windowWidth);
+        y = static_cast<int>(static_cast<long long>(y) * surfaceHeight_ / windowHeight);
+    }
+    const int pictureX = layout_.PictureX(x);
+    const int pictureY = layout_.PictureY(y);
+    MoveMousePointer(machine_, pictureX, InGraphics(machine_) ? pictureY : pictureY / 2);
+}
 
 }  // namespace vessantor

@@ -2,19 +2,22 @@
 // The window for people: the machine's text screen in the VGA font and its
 // graphics modes at their own resolution, scaled by a whole factor, with the
 // keyboard and the mouse of the host as the PC's.
+#include <SDL_rect.h>
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "frontend/dumps.hpp"
 #include "frontend/font.hpp"
 #include "frontend/frontend.hpp"
+#include "frontend/picture_layout.hpp"
 #include "frontend/screen_render.hpp"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace vessantor {
@@ -71,7 +74,8 @@ private:
     // Milliseconds from now until the next frame, at least 1.
     std::uint32_t UntilFrameDue() const;
     void PresentIfDue();
-    void UpdateLayout(int width, int height);
+    void FitWindowTo(int width, int height);
+    bool SendPicture(SDL_Surface* surface, const ScreenChange& change);
     void Quit();
     void Destroy();
 
@@ -79,11 +83,18 @@ private:
     VgaFont font_;
     ExitDumps dumps_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int textureWidth_ = 0;
-    int textureHeight_ = 0;
-    std::vector<std::uint32_t> pixels_;
+    SDL_Surface* surface_ = nullptr;  // the window's, as last seen (SDL owns it)
+    int surfaceWidth_ = 0;
+    int surfaceHeight_ = 0;
+    int pictureWidth_ = 0;  // what pixels_ holds
+    int pictureHeight_ = 0;
+    PictureLayout layout_;
+    // The window's size before a picture made it larger, and the size it
+    // was given then.
+    std::optional<SDL_Point> grownFrom_;
+    SDL_Point grownTo_{0, 0};
+    std::vector<std::uint32_t> pixels_;    // what the window shows
+    std::vector<std::uint32_t> rendered_;  // the next whole picture
     ShownScreen shown_;  // what the window shows now was rendered from this
     bool redraw_ = true;
     std::uint64_t lastPresentMs_ = 0;

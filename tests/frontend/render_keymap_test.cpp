@@ -221,11 +221,39 @@ TEST(GraphicsRender, OnlyTheRowsPlottedSinceTheLastFrameAreRenderedAgain) {
         RenderGraphics(machine.video, pointer, whole);
         EXPECT_EQ(shownPixels, whole) << int{bits};
 
-        shown.RememberRows(machine.video, change);
+        shown.RememberRows(machine.video, BlinkPhase{}, pointer, change);
         EXPECT_TRUE(shown.Matches(machine.video, BlinkPhase{}, pointer)) << int{bits};
         machine.video.dac.rgb[5] ^= 1;
         EXPECT_TRUE(shown.ChangeFrom(machine.video, BlinkPhase{}, pointer).whole) << "new colours, " << int{bits};
     }
+}
+
+// A field's blinking cursor is all that changes on the text screen while
+// the dialog waits: the window renders and sends only its row of cells.
+TEST(ShownScreenTest, ACursorBlinkIsItsRowOfCells) {
+    Machine machine;
+    machine.video.text.cursorHidden = false;
+    machine.video.text.cursorRow = 7;
+    const VgaFont font;
+    const Pointer pointer{true, 100, 50};
+    std::vector<std::uint32_t> pixels;
+    RenderText(machine.video.text, font, BlinkPhase{true, true}, pointer, pixels);
+    ShownScreen shown;
+    shown.Remember(machine.video, BlinkPhase{true, true}, pointer);
+
+    const ScreenChange change = shown.ChangeFrom(machine.video, BlinkPhase{true, false}, pointer);
+    ASSERT_FALSE(change.whole);
+    EXPECT_EQ(change.firstRow, 6 * kGlyphHeight);
+    EXPECT_EQ(change.lastRow, 7 * kGlyphHeight - 1);
+    RenderTextRows(machine.video.text, font, BlinkPhase{true, false}, pointer, 7, 7, pixels);
+    std::vector<std::uint32_t> whole;
+    RenderText(machine.video.text, font, BlinkPhase{true, false}, pointer, whole);
+    EXPECT_EQ(pixels, whole);
+    shown.RememberRows(machine.video, BlinkPhase{true, false}, pointer, change);
+    EXPECT_TRUE(shown.Matches(machine.video, BlinkPhase{true, false}, pointer));
+
+    machine.video.text.Char(1, 1) = 'x';  // with anything else changed, all of it
+    EXPECT_TRUE(shown.ChangeFrom(machine.video, BlinkPhase{true, true}, pointer).whole);
 }
 
 // The window renders again only what would look different: each case

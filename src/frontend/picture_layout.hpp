@@ -1,0 +1,27 @@
+#pragma once
+// Where the machine's picture lies in the window: scaled by the largest
+// whole factor that fits and centred, as a monitor shows a mode; a window
+// smaller than the picture shrinks it to fit, keeping its shape.
+namespace vessantor {
+
+struct PictureLayout {
+    int x = 0;  // the scaled picture in window pixels
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int pictureWidth = 1;  // the picture's own pixels
+    int pictureHeight = 1;
+
+    // The first window row that shows picture row `row` (row = pictureHeight:
+    // the row below the picture).
+    int TopOf(int row) const;
+    // The picture pixel under a window pixel; beyond the edges outside
+    // 0..pictureWidth - 1 (0..pictureHeight - 1).
+    int PictureX(int windowX) const;
+    int PictureY(int windowY) const;
+    bool operator==(const PictureLayout&) const = default;
+};
+
+PictureLayout LayoutPicture(int pictureWidth, int pictureHeight, int windowWidth, int windowHeight);
+
+}  // namespace vessantor
