@@ -266,12 +266,23 @@ void SdlFrontend::WaitForEvents(std::uint32_t milliseconds) {
 // reaches it at once. One that wrote to the screen since its last poll is at
 // work (a drawing polls after every row, colour cycling after every step):
 // it runs at full speed, however often it polls.
+//
+// The reads of one mouse status (buttons, x and y: three calls in a row)
+// see one state of the host's pointer: events are taken before the first
+// of them only. A move taken between the x and the y read would give a
+// place the pointer never was, and a program that then puts the pointer
+// where it thinks it is (the zoom box does after every change) would lose
+// the move.
 void SdlFrontend::Poll(const PollInfo& info) {
     if (window_ == nullptr) return;
-    HandleArrivedEvents();
-    if (Idling(info)) {
-        ++idleSleeps_;
-        WaitForEvents(UntilFrameDue());
+    mouseReadsInRow_ = info.source == PollSource::Mouse ? mouseReadsInRow_ + 1 : 0;
+    const bool withinStatus = mouseReadsInRow_ > 1 && (mouseReadsInRow_ - 1) % kReadsPerMouseStatus != 0;
+    if (!withinStatus) {
+        HandleArrivedEvents();
+        if (Idling(info)) {
+            ++idleSleeps_;
+            WaitForEvents(UntilFrameDue());
+        }
     }
     PresentIfDue();
 }

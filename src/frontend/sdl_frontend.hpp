@@ -49,6 +49,8 @@ public:
     // nothing written to the screen since the poll before, sleeps until an
     // event arrives or the next frame is due.
     static constexpr int kBusyPollsPerFrame = 128;
+    // MouseButtons, MouseX and MouseY: what a program reads of one status.
+    static constexpr int kReadsPerMouseStatus = 3;
     // How many polls have slept so far.
     std::uint64_t IdleSleeps() const { return idleSleeps_; }
     // A screen unchanged for kSettledFrames frames is looked at only every
@@ -100,6 +102,7 @@ private:
     std::uint64_t lastPresentMs_ = 0;
     std::uint64_t lastPumpMs_ = 0;
     int pollsThisFrame_ = 0;
+    int mouseReadsInRow_ = 0;
     int unchangedFrames_ = 0;
     std::uint64_t framesSent_ = 0;
     double frameCostMs_ = 0;  // what rendering and sending the last frame took

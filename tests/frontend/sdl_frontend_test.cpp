@@ -44,6 +44,13 @@ protected:
         event.button.y = (row - 1) * 16 + 8;
         ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     }
+    static void PushMotion(int x, int y) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = x;
+        event.motion.y = y;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
     static void PushKey(SDL_Keycode key) {
         SDL_Event event{};
         event.type = SDL_KEYDOWN;
@@ -132,6 +139,25 @@ TEST_F(SdlEvents, AnIdleLoopStillGetsAKeyAtItsNextPoll) {
     PushKey(SDLK_a);
     ASSERT_TRUE(KeyAvailable(machine));
     EXPECT_EQ(ReadKey(machine), 'a');
+}
+
+// A move that arrives between the x and the y read of one status is seen
+// whole by the next status: the zoom box, which then puts the pointer at
+// the corner it read, would otherwise keep the old x for good.
+TEST_F(SdlEvents, TheReadsOfOneStatusSeeOnePlaceOfThePointer) {
+    PushMotion(100, 40);
+    KeyAvailable(machine);
+    ASSERT_EQ(MouseX(machine), 100);
+    PushMotion(300, 300);
+    EXPECT_EQ(MouseY(machine), 20) << "the text screen: 2 window pixels a driver unit upright";
+    EXPECT_EQ(MouseButtons(machine), 0);
+    KeyAvailable(machine);
+    EXPECT_EQ(MouseX(machine), 300);
+    EXPECT_EQ(MouseY(machine), 150);
+    // A loop that reads only the mouse still sees the pointer move.
+    PushMotion(8, 8);
+    for (int read = 0; read < SdlFrontend::kReadsPerMouseStatus; ++read) MouseButtons(machine);
+    EXPECT_EQ(MouseX(machine), 8);
 }
 
 // Colour cycling polls for a key after every step and a drawing after every

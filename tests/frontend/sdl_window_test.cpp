@@ -230,5 +230,32 @@ TEST(SdlWindow, UnderXvfbTheProgramsMenusFollowKeysAndClicks) {
     fs::remove_all(dir);
 }
 
+// A user's first picture in the real window: a slow drawing shows its rows
+// as they come and Esc stops it; a quick one through the dialog, saved with
+// S, is in the window pixel for pixel as in the saved PCX (four times its
+// size); the zoom box follows the mouse; back at the menu a click reaches
+// the right of the bar again. The steps and their waits are in
+// xvfb_drawing_check.sh.
+TEST(SdlWindow, UnderXvfbAPictureDrawnFromTheMenuIsTheOneSSaves) {
+    if (!HaveXvfbTools()) GTEST_SKIP() << "xvfb-run, xdotool or ImageMagick is not installed";
+    const fs::path program = fs::path(VESSANTOR_BUILD_DIR) / "vessantor";
+    if (!fs::exists(program)) GTEST_SKIP() << program << " is not built";
+    const fs::path dir = fs::temp_directory_path() / ("vessantor_xvfb_drawing_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string script = VESSANTOR_SOURCE_DIR "/tests/frontend/";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 timeout 400 sh " + script + "xvfb_drawing_check.sh " +
+                                program.string() + " " + dir.string();
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(dir / "log.txt") << ReadFile(dir / "program.txt");
+    const std::string log = ReadFile(dir / "log.txt");
+    EXPECT_NE(log.find("exit 0"), std::string::npos) << log << ReadFile(dir / "program.txt");
+
+    const std::string compare = "/usr/bin/python3 " + script + "window_pixels.py matches " +
+                                (dir / "picture.png").string() + " " + (dir / "QUMVA001.PCX").string() + " 4 > " +
+                                (dir / "compare.txt").string();
+    EXPECT_EQ(std::system(compare.c_str()), 0) << ReadFile(dir / "compare.txt");
+    fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace vessantor
