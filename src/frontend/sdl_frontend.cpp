@@ -137,7 +137,7 @@ void SdlFrontend::Present() {
     dumps_.Observe(machine_.video);
     lastPresentMs_ = SDL_GetTicks64();
     modeSetsShown_ = machine_.video.modeSets;
-    pollsThisFrame_ = 0;
+    idlePolls_.NewFrame();
     const MouseState& mouse = machine_.input.mouse;
     const Pointer pointer{MousePointerVisible(machine_), mouse.x, mouse.y};
     const BlinkPhase blink = BlinkPhaseAt(lastPresentMs_);
@@ -288,11 +288,7 @@ void SdlFrontend::Poll(const PollInfo& info) {
 }
 
 bool SdlFrontend::Idling(const PollInfo& info) {
-    const std::uint64_t writes = machine_.video.screenWrites + machine_.video.modeSets;
-    const bool working = writes != writesAtLastPoll_;
-    writesAtLastPoll_ = writes;
-    if (working || info.keyQueued || !machine_.input.keys.empty()) return false;
-    return ++pollsThisFrame_ > kBusyPollsPerFrame && SDL_GetTicks64() < FrameDueAt();
+    return idlePolls_.Idle(machine_, info) && SDL_GetTicks64() < FrameDueAt();
 }
 
 void SdlFrontend::WaitForInput() {

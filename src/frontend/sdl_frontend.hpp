@@ -13,6 +13,7 @@
 #include "frontend/dumps.hpp"
 #include "frontend/font.hpp"
 #include "frontend/frontend.hpp"
+#include "frontend/idle_polls.hpp"
 #include "frontend/picture_layout.hpp"
 #include "frontend/screen_render.hpp"
 
@@ -44,11 +45,9 @@ public:
 
     static constexpr std::uint32_t kFrameMs = 16;
     static constexpr int kFrameCostShare = 4;
-    // Polls within one frame after which the program counts as idling in a
-    // loop: each further poll of the frame with no key waiting, and with
-    // nothing written to the screen since the poll before, sleeps until an
+    // Past IdlePolls::kBusyPollsPerFrame polls of a frame in which the
+    // program wrote nothing to the screen, each of its polls sleeps until an
     // event arrives or the next frame is due.
-    static constexpr int kBusyPollsPerFrame = 128;
     // MouseButtons, MouseX and MouseY: what a program reads of one status.
     static constexpr int kReadsPerMouseStatus = 3;
     // How many polls have slept so far.
@@ -101,13 +100,12 @@ private:
     bool redraw_ = true;
     std::uint64_t lastPresentMs_ = 0;
     std::uint64_t lastPumpMs_ = 0;
-    int pollsThisFrame_ = 0;
+    IdlePolls idlePolls_;
     int mouseReadsInRow_ = 0;
     int unchangedFrames_ = 0;
     std::uint64_t framesSent_ = 0;
     double frameCostMs_ = 0;  // what rendering and sending the last frame took
     std::uint64_t modeSetsShown_ = 0;
-    std::uint64_t writesAtLastPoll_ = 0;
     std::uint64_t idleSleeps_ = 0;
     bool quit_ = false;
     bool closed_ = false;

@@ -299,11 +299,9 @@ void TerminalFrontend::Quit() {
 void TerminalFrontend::Poll(const PollInfo& info) {
     if (!started_) return;
     ReadInput(0);
-    ++pollsThisFrame_;
     const std::uint64_t now = NowMs();
     const std::uint64_t dueAt = lastPresentMs_ + kFrameMs;
-    const bool idle = !info.keyQueued && machine_.input.keys.empty() && pollsThisFrame_ > kBusyPollsPerFrame;
-    if (idle && now < dueAt) ReadInput(static_cast<int>(dueAt - now));
+    if (idlePolls_.Idle(machine_, info) && now < dueAt) ReadInput(static_cast<int>(dueAt - now));
     PresentIfDue();
 }
 
@@ -332,7 +330,7 @@ void TerminalFrontend::Present() {
     if (!started_) return;
     dumps_.Observe(machine_.video);
     lastPresentMs_ = NowMs();
-    pollsThisFrame_ = 0;
+    idlePolls_.NewFrame();
     getmaxyx(stdscr, rows_, columns_);
     if (redrawAll_) {
         redrawAll_ = false;

@@ -14,6 +14,7 @@
 
 #include "frontend/dumps.hpp"
 #include "frontend/frontend.hpp"
+#include "frontend/idle_polls.hpp"
 #include "frontend/terminal_keys.hpp"
 #include "frontend/terminal_picture.hpp"
 #include "frontend/terminal_style.hpp"
@@ -47,9 +48,9 @@ public:
     static constexpr int kNeededColumns = kTextColumns;
     static constexpr int kNeededRows = kTextRows;
     static constexpr std::uint64_t kFrameMs = 20;
-    // Polls within one frame after which the program counts as idling in a
-    // loop, and the frontend waits for input until the next frame.
-    static constexpr int kBusyPollsPerFrame = 128;
+    // Past IdlePolls::kBusyPollsPerFrame polls of a frame in which the
+    // program wrote nothing to the screen, the frontend waits for input
+    // until the next frame.
     // How long an Esc waits for the rest of a key's sequence; alone after
     // that, it is Esc.
     static constexpr int kEscDelayMs = 40;
@@ -104,7 +105,7 @@ private:
     std::vector<std::uint32_t> shownPixels_;
     std::uint64_t lastPresentMs_ = 0;
     std::uint64_t lastPictureMs_ = 0;
-    int pollsThisFrame_ = 0;
+    IdlePolls idlePolls_;
     bool mouseReports_ = false;
     std::string cursorShape_;  // the terminal's "Ss" (set cursor shape), if it has one
     bool started_ = false;

@@ -125,7 +125,7 @@ TEST_F(SdlEvents, QuickClicksCountAsThatManyPressesAndAHeldButtonStaysDown) {
     EXPECT_EQ(presses, 3);
 
     PushLeft(true);
-    for (int pass = 0; pass < 2 * SdlFrontend::kBusyPollsPerFrame; ++pass) {
+    for (int pass = 0; pass < 2 * IdlePolls::kBusyPollsPerFrame; ++pass) {
         ASSERT_TRUE(MenuBarPass(column, row)) << "pass " << pass;
     }
     PushLeft(false);
@@ -135,7 +135,7 @@ TEST_F(SdlEvents, QuickClicksCountAsThatManyPressesAndAHeldButtonStaysDown) {
 // Past its polls of a frame an idle loop sleeps in its polls; what arrived
 // is still handled by the poll that sleeps, before it sleeps.
 TEST_F(SdlEvents, AnIdleLoopStillGetsAKeyAtItsNextPoll) {
-    for (int poll = 0; poll < 2 * SdlFrontend::kBusyPollsPerFrame; ++poll) KeyAvailable(machine);
+    for (int poll = 0; poll < 2 * IdlePolls::kBusyPollsPerFrame; ++poll) KeyAvailable(machine);
     PushKey(SDLK_a);
     ASSERT_TRUE(KeyAvailable(machine));
     EXPECT_EQ(ReadKey(machine), 'a');
@@ -167,13 +167,13 @@ TEST_F(SdlEvents, TheReadsOfOneStatusSeeOnePlaceOfThePointer) {
 TEST_F(SdlEvents, PollsBetweenWritesToTheScreenNeverSleep) {
     BiosSetMode(machine, 0x13);
     const std::uint64_t before = frontend->IdleSleeps();
-    for (int step = 0; step < 8 * SdlFrontend::kBusyPollsPerFrame; ++step) {
+    for (int step = 0; step < 8 * IdlePolls::kBusyPollsPerFrame; ++step) {
         DacPortOut(machine, kDacWriteIndexPort, static_cast<std::uint8_t>(step));
         for (int i = 0; i < 3; ++i) DacPortOut(machine, kDacDataPort, static_cast<std::uint8_t>(step + i));
         KeyAvailable(machine);
     }
     EXPECT_EQ(frontend->IdleSleeps(), before);
-    for (int poll = 0; poll < 2 * SdlFrontend::kBusyPollsPerFrame; ++poll) KeyAvailable(machine);
+    for (int poll = 0; poll < 2 * IdlePolls::kBusyPollsPerFrame; ++poll) KeyAvailable(machine);
     EXPECT_GT(frontend->IdleSleeps(), before) << "the same polls with nothing done in between";
 }
 

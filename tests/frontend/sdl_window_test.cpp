@@ -230,12 +230,12 @@ TEST(SdlWindow, UnderXvfbTheProgramsMenusFollowKeysAndClicks) {
     fs::remove_all(dir);
 }
 
-// A user's first picture in the real window: a slow drawing shows its rows
-// as they come and Esc stops it; a quick one through the dialog, saved with
-// S, is in the window pixel for pixel as in the saved PCX (four times its
-// size); the zoom box follows the mouse; back at the menu a click reaches
-// the right of the bar again. The steps and their waits are in
-// xvfb_drawing_check.sh.
+// A user's first pictures in the real window: a slow drawing on every core
+// shows its rows as they come and Esc stops it; a quick one through the
+// dialog, saved with S, is in the window pixel for pixel as in the saved PCX
+// (four times its size); the zoom box follows the mouse; back at the menu a
+// click reaches the right of the bar again. The steps and their waits are
+// in xvfb_drawing_check.sh.
 TEST(SdlWindow, UnderXvfbAPictureDrawnFromTheMenuIsTheOneSSaves) {
     if (!HaveXvfbTools()) GTEST_SKIP() << "xvfb-run, xdotool or ImageMagick is not installed";
     const fs::path program = fs::path(VESSANTOR_BUILD_DIR) / "vessantor";

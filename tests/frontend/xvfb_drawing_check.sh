@@ -1,10 +1,12 @@
 #!/bin/sh
 # Draws through the menu and the dialog in the program's SDL window under a
 # virtual X server, as a user would, and keeps screenshots of the way:
-#   partial.png  a slow drawing (limit 65000, one thread) caught half way:
-#                its first row shown, its last row still black; Esc stops it
-#   picture.png  a quick drawing (limit 50, Normal style), whole, after S
-#                saved it as QUMVA001.PCX / .VSR in OUTDIR
+#   partial.png  a slow drawing (MANDELFUNCTION at 1280 x 1024, limit 65000,
+#                on every core; shrunk to the 1280 x 800 window) caught early:
+#                its first row shown, its last row still black; Esc stops it,
+#                or the M that follows would go to the drawing
+#   picture.png  a quick drawing at 320 x 200 (limit 50, Normal style),
+#                whole, after S saved it as QUMVA001.PCX / .VSR in OUTDIR
 #   zoomed.png   the zoom box taken down to its smallest size with PgUp and
 #                moved with the mouse to picture pixel (100, 60)
 #   end.png      back at the menu, the End menu pulled down by a click on
@@ -21,7 +23,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 exec xvfb-run -a -s "-screen 0 1600x1000x24" sh -c '
   program=$1; out=$2; here=$3
   cd "$out" || exit 1
-  "$program" --threads 1 >program.txt 2>&1 &
+  "$program" >program.txt 2>&1 &
   pid=$!
   trap "kill $pid 2>/dev/null" EXIT
   log() { echo "$*" >>log.txt; }
@@ -43,7 +45,7 @@ exec xvfb-run -a -s "-screen 0 1600x1000x24" sh -c '
   at() { echo "$(( 4 * $1 + 2 )) $(( 4 * $2 + 2 ))"; }
   bar="1240 4 170 170 170"
   keys() { xdotool key --delay 20 "$@"; }
-  # The form of MANDELBROT: the iteration limit, then its other eleven
+  # The form of MANDELFUNCTION: the iteration limit, then its other eleven
   # numbers, the style N, not inverted, not saved, and draw now.
   draw() {
     keys f d Delete
@@ -57,14 +59,21 @@ exec xvfb-run -a -s "-screen 0 1600x1000x24" sh -c '
   shoot menu "$bar"
   xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 
+  # MANDELFUNCTION (row 3, column 1 of the list) at 1280 x 1024: the
+  # picture shrunk to 1000 x 800 from x = 140; its row 1022, the last it
+  # draws, at the window bottom.
+  keys f c Down Down Down Right Return r 1
   draw 65000
-  shoot partial "$(at 0 0) lit,$(at 0 198) black"
+  shoot partial "141 1 lit,141 798 black"
   keys Escape
   keys m
   shoot menu "$bar"
+  keys r 2
 
+  # Whole: the last row drawn, the inside of the set black (the menu screen
+  # and the dialog have no black there).
   draw 50
-  shoot drawn "$(at 0 0) lit,$(at 0 198) lit"
+  shoot drawn "$(at 0 0) lit,$(at 0 198) lit,$(at 0 100) black"
   keys s
   end=$(deadline 60)
   until [ -s QUMVA001.PCX ] && [ -s QUMVA001.VSR ]; do
