@@ -10,7 +10,7 @@
 #   make package  builds the Debian package build/vessantor_VERSION_ARCH.deb
 
 PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev \
-            libbenchmark-dev libpng-dev libsdl2-dev zlib1g-dev console-data \
+            libbenchmark-dev libpng-dev libsdl2-dev libx11-dev zlib1g-dev console-data \
             imagemagick python3-pil ffmpeg xvfb xauth xdotool x11-utils \
             clang-14 libclang-rt-14-dev libncurses-dev libchafa-dev tmux \
             libcli11-dev scdoc man-db desktop-file-utils dpkg-dev

@@ -15,18 +15,16 @@
 // sent to the window, and their time the drawing plus the frame that shows
 // its end. The window is a real one when DISPLAY is set (run under xvfb-run),
 // else one of SDL's dummy driver; the label names the driver.
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
-#include <string>
+
+#include "bench_window.hpp"
 
 #include "engine/draw.hpp"
 #include "engine/engine.hpp"
 #include "engine/worker_pool.hpp"
-#include "frontend/sdl_frontend.hpp"
 #include "graphics/graphics_device.hpp"
 #include "platform/machine.hpp"
 
@@ -75,26 +73,14 @@ BENCHMARK(BM_DefaultViewFast)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmar
 BENCHMARK(BM_DefaultViewNormal)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void DrawDefaultViewInWindow(benchmark::State& state, std::uint8_t style) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError(SDL_GetError());
-        return;
-    }
     Machine machine;
     GraphicsDevice device(machine);
     FractalEngine engine;
     engine.SetWindow(0, 0, 1279, 1023);
     engine.SetVideoMode(5, 8);
     engine.SetRenderStyle(style);
-    std::string error;
-    std::unique_ptr<SdlFrontend> window = SdlFrontend::Open(machine, FrontendOptions{}, VgaFont{}, error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return;
-    }
-    machine.input.host = window.get();
+    std::unique_ptr<SdlFrontend> window = OpenBenchWindow(machine, state);
+    if (!window) return;
 
     const unsigned threads = static_cast<unsigned>(state.range(0));
     DrawOptions options;
@@ -126,7 +112,6 @@ void DrawDefaultViewInWindow(benchmark::State& state, std::uint8_t style) {
     }
     state.counters["first_visible_ms"] = benchmark::Counter(visibleMs, benchmark::Counter::kAvgIterations);
     state.counters["threads"] = threads == 0 ? HardwareThreads() : threads;
-    state.SetLabel(SDL_GetCurrentVideoDriver());
     machine.input.host = nullptr;
     window.reset();
 }

@@ -1,18 +1,16 @@
 // What the window pays a frame for a screen that does not change: the check
 // against the screen it shows, against rendering the screen again; and the
 // pace of colour cycling in the window.
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
-#include <string>
 #include <vector>
 
+#include "bench_window.hpp"
+
 #include "frontend/screen_render.hpp"
-#include "frontend/sdl_frontend.hpp"
 #include "graphics/graphics_device.hpp"
 #include "platform/clock.hpp"
 #include "platform/keyboard.hpp"
@@ -67,22 +65,10 @@ BENCHMARK(BM_RenderScreen)->Arg(0)->Arg(8)->Arg(24)->Unit(benchmark::kMicrosecon
 // one when DISPLAY is set (run under xvfb-run), else one of SDL's dummy
 // driver; the label names the driver.
 void BM_CyclingPassInWindow(benchmark::State& state) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError(SDL_GetError());
-        return;
-    }
     Machine machine;
     GraphicsDevice device(machine);
-    std::string error;
-    std::unique_ptr<SdlFrontend> window = SdlFrontend::Open(machine, FrontendOptions{}, VgaFont{}, error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return;
-    }
-    machine.input.host = window.get();
+    std::unique_ptr<SdlFrontend> window = OpenBenchWindow(machine, state);
+    if (!window) return;
     const bool large = state.range(1) > 320;
     device.SetGraphMode(large ? 1279 : 319, large ? 1023 : 199, 8);
     for (std::int32_t y = 0; y < (large ? 1024 : 200); ++y)
@@ -99,7 +85,6 @@ void BM_CyclingPassInWindow(benchmark::State& state) {
     const double passMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
                           static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["over_delay_ms"] = passMs - cycling.stepDelay;
-    state.SetLabel(SDL_GetCurrentVideoDriver());
     machine.input.host = nullptr;
     window.reset();
 }

@@ -10,6 +10,7 @@
 #include "frontend/key_script.hpp"
 #include "frontend/sdl_frontend.hpp"
 #include "frontend/terminal_frontend.hpp"
+#include "frontend/x11_errors.hpp"
 #include "platform/psf_font.hpp"
 
 namespace vessantor {
@@ -54,6 +55,7 @@ std::unique_ptr<Frontend> CreateFrontend(Machine& machine, const FrontendOptions
         return std::make_unique<HeadlessFrontend>(machine, std::move(script), options, std::move(font));
     }
     if (options.terminal) return OpenTerminal(machine, options, error);
+    IgnoreMessagesToGoneWindows();
     if (!HasDisplayVariable() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (OnATerminal()) return OpenTerminal(machine, options, error);
         return std::make_unique<HeadlessFrontend>(machine, std::nullopt, options);

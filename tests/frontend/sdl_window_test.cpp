@@ -254,7 +254,7 @@ TEST(SdlWindow, UnderXvfbAPictureDrawnFromTheMenuIsTheOneSSaves) {
                                 (dir / "picture.png").string() + " " + (dir / "QUMVA001.PCX").string() + " 4 > " +
                                 (dir / "compare.txt").string();
     EXPECT_EQ(std::system(compare.c_str()), 0) << ReadFile(dir / "compare.txt");
-    fs::remove_all(dir);
+    if (!HasFailure()) fs::remove_all(dir);  // the screenshots stay to look at
 }
 
 }  // namespace
