@@ -121,6 +121,73 @@ void BM_DefaultViewNormalInWindow(benchmark::State& state) { DrawDefaultViewInWi
 BENCHMARK(BM_DefaultViewFastInWindow)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DefaultViewNormalInWindow)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+constexpr std::int32_t kEscRow = 400;  // where the set begins to cost its limit
+
+void BM_EscDuringDrawingInWindow(benchmark::State& state) {
+    Machine machine;
+    GraphicsDevice device(machine);
+    FractalEngine engine;
+    engine.SetWindow(0, 0, 1279, 1023);
+    engine.SetVideoMode(5, 8);
+    engine.SetRenderStyle(kRenderNormal);
+    engine.SetMaxIteration(static_cast<std::uint16_t>(state.range(1)));
+    std::unique_ptr<SdlFrontend> window = OpenBenchWindow(machine, state);
+    if (!window) return;
+    if (std::getenv("DISPLAY") == nullptr ||
+        std::system("xdotool search --name '^Vessantor' windowfocus --sync >/dev/null 2>&1") != 0) {
+        state.SkipWithError("no X server or no xdotool");
+        machine.input.host = nullptr;
+        return;
+    }
+
+    DrawOptions options;
+    options.threads = static_cast<unsigned>(state.range(0));
+    Clock::time_point pressed;
+    std::int32_t rowsAfter = -1;
+    options.progress = [&](std::int32_t done, std::int32_t) {
+        if (rowsAfter >= 0) {
+            ++rowsAfter;
+        } else if (done == kEscRow) {
+            if (std::system("xdotool key Escape") != 0) state.SkipWithError("xdotool key failed");
+            pressed = Clock::now();
+            rowsAfter = 0;
+        }
+    };
+    double rowsAfterSum = 0, stopMs = 0, rowMs = 0;
+    for (auto _ : state) {
+        device.SetGraphMode(1279, 1023, 8);
+        window->Present();
+        machine.input.keys.clear();
+        engine.SetPosition(0, 0);
+        rowsAfter = -1;
+        const Clock::time_point start = Clock::now();
+        Draw(engine, device, machine, options);
+        const Clock::time_point end = Clock::now();
+        if (rowsAfter < 0) {
+            state.SkipWithError("the drawing ended before the Esc row");
+            break;
+        }
+        rowsAfterSum += rowsAfter;
+        stopMs += std::chrono::duration<double, std::milli>(end - pressed).count();
+        rowMs += std::chrono::duration<double, std::milli>(pressed - start).count() / kEscRow;
+    }
+    state.counters["rows_after_esc"] = benchmark::Counter(rowsAfterSum, benchmark::Counter::kAvgIterations);
+    state.counters["stop_ms"] = benchmark::Counter(stopMs, benchmark::Counter::kAvgIterations);
+    state.counters["row_ms"] = benchmark::Counter(rowMs, benchmark::Counter::kAvgIterations);
+    state.counters["threads"] = options.threads == 0 ? HardwareThreads() : options.threads;
+    machine.input.host = nullptr;
+    window.reset();
+}
+BENCHMARK(BM_EscDuringDrawingInWindow)
+    ->ArgNames({"threads", "limit"})
+    ->Args({1, 50})
+    ->Args({0, 50})
+    ->Args({1, 5000})
+    ->Args({0, 5000})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 }  // namespace
 }  // namespace vessantor
 

@@ -9,8 +9,9 @@
 # comparison colour cycling itself, which works (255 colours and a pause of
 # 50 ms a pass) rather than waits.
 #   bench/idle_cpu.sh [PROGRAM] [SECONDS]
-# PROGRAM defaults to build/vessantor, SECONDS to 10. Prints one line per
-# state: the clock ticks used and the share of one core.
+# PROGRAM defaults to build/vessantor, SECONDS to 10. Prints the load
+# average the machine had at the start, then one line per state: the clock
+# ticks used and the share of one core.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$here/build/vessantor}
@@ -20,6 +21,7 @@ program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 for tool in xvfb-run xdotool timeout; do
   command -v $tool >/dev/null 2>&1 || { echo "idle_cpu: $tool is not installed" >&2; exit 2; }
 done
+echo "load average at the start: $(cut -d " " -f 1-3 /proc/loadavg)"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
