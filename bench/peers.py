@@ -75,7 +75,7 @@ def main():
         vessantor = os.path.join(build, "vessantor")
         runs = {
             "ours, 1 thread": lambda: timed([vessantor, "--threads", "1", "BENCH", "/DEMO"], work),
-            "ours, all threads": lambda: timed([vessantor, "--threads", "0", "BENCH", "/DEMO"], work),
+            "ours, all threads": lambda: timed([vessantor, "BENCH", "/DEMO"], work),
             "XaoS, 1 thread": lambda: timed([xaos, "-render", "view.xaf", "-size", "%dx%d" % (WIDTH, HEIGHT),
                                              "-renderframerate", "1", "-alwaysrecalc", "-threads", "1",
                                              "-basename", "xaos"], work, xaos_env),
