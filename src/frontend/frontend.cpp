@@ -11,6 +11,7 @@
 #include "frontend/sdl_frontend.hpp"
 #include "frontend/terminal_frontend.hpp"
 #include "frontend/x11_errors.hpp"
+#include "platform/keyboard.hpp"
 #include "platform/psf_font.hpp"
 
 namespace vessantor {
@@ -38,6 +39,14 @@ std::string TextFontPath(const FrontendOptions& options) {
 }
 
 }  // namespace
+
+void Frontend::Quit(Machine& machine) {
+    if (!quitAsked_) {
+        quitAsked_ = true;
+        if (onQuit) onQuit();
+    }
+    MarkInputExhausted(machine);
+}
 
 std::unique_ptr<Frontend> CreateFrontend(Machine& machine, const FrontendOptions& options, std::string& error) {
     // A key script is for unattended runs: it always runs headless.

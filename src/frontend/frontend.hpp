@@ -34,6 +34,16 @@ public:
 
     // What to do when the user closes the window (End of Program).
     std::function<void()> onQuit;
+
+protected:
+    // The user ends the program from outside it (the window closed, Ctrl-C):
+    // onQuit once, and whatever the program waits in backs out, as from Esc,
+    // so that it reaches its end.
+    void Quit(Machine& machine);
+    bool QuitAsked() const { return quitAsked_; }
+
+private:
+    bool quitAsked_ = false;
 };
 
 // The headless frontend when it is forced or a key script is given; the

@@ -292,7 +292,7 @@ bool SdlFrontend::Idling(const PollInfo& info) {
 }
 
 void SdlFrontend::WaitForInput() {
-    while (machine_.input.keys.empty() && !quit_ && window_ != nullptr) {
+    while (machine_.input.keys.empty() && !QuitAsked() && window_ != nullptr) {
         WaitForEvents(UntilFrameDue());
         PresentIfDue();
     }
@@ -300,7 +300,7 @@ void SdlFrontend::WaitForInput() {
 
 void SdlFrontend::Pause(unsigned milliseconds) {
     const std::uint64_t end = SDL_GetTicks64() + milliseconds;
-    for (std::uint64_t now = SDL_GetTicks64(); now < end && !quit_; now = SDL_GetTicks64()) {
+    for (std::uint64_t now = SDL_GetTicks64(); now < end && !QuitAsked(); now = SDL_GetTicks64()) {
         WaitForEvents(static_cast<std::uint32_t>(std::min<std::uint64_t>(end - now, UntilFrameDue())));
         PresentIfDue();
     }
@@ -313,21 +313,11 @@ void SdlFrontend::Close() {
     Destroy();
 }
 
-void SdlFrontend::Quit() {
-    if (!quit_) {
-        quit_ = true;
-        if (onQuit) onQuit();
-    }
-    // Whatever the program waits in backs out, as from Esc, so that it
-    // reaches its end.
-    MarkInputExhausted(machine_);
-}
-
 void SdlFrontend::HandleEvent(const SDL_Event& event) {
     // The user acts: what the program shows in answer must not wait.
     unchangedFrames_ = 0;
     switch (event.type) {
-        case SDL_QUIT: Quit(); break;
+        case SDL_QUIT: Quit(machine_); break;
         case SDL_KEYDOWN: HandleKey(event); break;
         case SDL_MOUSEMOTION: MoveMouse(event.motion.x, event.motion.y); break;
         case SDL_MOUSEBUTTONDOWN:

@@ -77,7 +77,6 @@ private:
     void PresentIfDue();
     void FitWindowTo(int width, int height);
     bool SendPicture(SDL_Surface* surface, const ScreenChange& change);
-    void Quit();
     void Destroy();
 
     Machine& machine_;
@@ -107,7 +106,6 @@ private:
     double frameCostMs_ = 0;  // what rendering and sending the last frame took
     std::uint64_t modeSetsShown_ = 0;
     std::uint64_t idleSleeps_ = 0;
-    bool quit_ = false;
     bool closed_ = false;
 };
 

@@ -283,17 +283,7 @@ void TerminalFrontend::MoveMouseToCell(int column, int row) {
 
 void TerminalFrontend::TakeRequests() {
     if (terminal_guard::TakeContinued()) redrawAll_ = true;
-    if (terminal_guard::TakeInterrupt()) Quit();
-}
-
-void TerminalFrontend::Quit() {
-    if (!quit_) {
-        quit_ = true;
-        if (onQuit) onQuit();
-    }
-    // Whatever the program waits in backs out, as from Esc, so that it
-    // reaches its end.
-    MarkInputExhausted(machine_);
+    if (terminal_guard::TakeInterrupt()) Quit(machine_);
 }
 
 void TerminalFrontend::Poll(const PollInfo& info) {
@@ -306,7 +296,7 @@ void TerminalFrontend::Poll(const PollInfo& info) {
 }
 
 void TerminalFrontend::WaitForInput() {
-    while (machine_.input.keys.empty() && !quit_ && started_) {
+    while (machine_.input.keys.empty() && !QuitAsked() && started_) {
         ReadInput(static_cast<int>(kFrameMs));
         PresentIfDue();
     }
@@ -314,7 +304,7 @@ void TerminalFrontend::WaitForInput() {
 
 void TerminalFrontend::Pause(unsigned milliseconds) {
     const std::uint64_t end = NowMs() + milliseconds;
-    for (std::uint64_t now = NowMs(); now < end && !quit_ && started_; now = NowMs()) {
+    for (std::uint64_t now = NowMs(); now < end && !QuitAsked() && started_; now = NowMs()) {
         ReadInput(static_cast<int>(std::min<std::uint64_t>(end - now, kFrameMs)));
         PresentIfDue();
     }

@@ -72,7 +72,6 @@ private:
     void HandleMouse();
     void MoveMouseToCell(int column, int row);
     void TakeRequests();
-    void Quit();
 
     void PresentIfDue();
     void PresentText();
@@ -109,7 +108,6 @@ private:
     bool mouseReports_ = false;
     std::string cursorShape_;  // the terminal's "Ss" (set cursor shape), if it has one
     bool started_ = false;
-    bool quit_ = false;
     bool closed_ = false;
 };
 
