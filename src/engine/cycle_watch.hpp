@@ -74,12 +74,20 @@ public:
         return k;
     }
 
-    // The step at which the next snapshot is taken (kNever: none), whether
-    // there is a saved state and its first part: what a loop outside C++
-    // needs to make a cheap test of its own.
+    // The step at which the next snapshot is taken (kNever: none), the
+    // saved state and its count (0: none, the parts a sentinel that keeps
+    // Due quiet): what a loop outside C++ needs to keep a watch of its own.
     std::uint32_t NextSnapshot() const { return next_; }
-    bool HasSnapshot() const { return savedAt_ != 0; }
-    Real80 SavedFirst() const { return saved_[0]; }
+    std::uint32_t SavedAt() const { return savedAt_; }
+    const State& Saved() const { return saved_; }
+    // Takes over the snapshots such a loop took itself, by the same
+    // schedule: the state saved at count savedAt (0: none) and the count of
+    // the next snapshot.
+    void Adopt(std::uint32_t savedAt, const State& saved, std::uint32_t next) {
+        savedAt_ = savedAt;
+        saved_ = saved;
+        next_ = next;
+    }
 
 private:
     // Before the first snapshot nothing is compared; the sentinel only keeps

@@ -22,13 +22,17 @@ struct KernelLane {
     Real80 add;    // 64: added to the real part: the pixel's x, or re(p)
     Real80 saved;  // 80: the real part of the cycle watch's saved state
     double savedRounded;  // 96: the same rounded to a double
+    Real80 savedIm;       // 112: its imaginary part
+    std::uint32_t savedAt;  // 128: the count of the saved state (0: none)
+    std::uint32_t next;     // 132: the count of the next snapshot
 };
 
 struct KernelPair {
-    std::array<KernelLane, 2> lane;  // 0, 112
-    Real80 imAdd;                    // 224: added to the imaginary part: the row's y, or im(p)
-    double bailout;                  // 240
-    double scratch;                  // 248: the real part rounded to a double, for the repeat test
+    std::array<KernelLane, 2> lane;  // 0, 144
+    Real80 imAdd;                    // 288: added to the imaginary part: the row's y, or im(p)
+    double bailout;                  // 304
+    double scratch;                  // 312: the real part rounded to a double, for the repeat test
+    std::uint32_t countLimit;        // 320
 };
 
 // Byte offsets in KernelPair, as the assembly spells them.
@@ -39,27 +43,36 @@ struct KernelPair {
 #define VS_ADD0 "64"
 #define VS_SAVED0 "80"
 #define VS_ROUNDED0 "96"
-#define VS_RE1 "112"
-#define VS_IM1 "128"
-#define VS_T1 "144"
-#define VS_D1 "160"
-#define VS_ADD1 "176"
-#define VS_SAVED1 "192"
-#define VS_ROUNDED1 "208"
-#define VS_IMADD "224"
-#define VS_BAILOUT "240"
-#define VS_SCRATCH "248"
-static_assert(sizeof(Real80) == 16 && sizeof(KernelLane) == 112);
+#define VS_SAVEDIM0 "112"
+#define VS_SAVEDAT0 "128"
+#define VS_NEXT0 "132"
+#define VS_RE1 "144"
+#define VS_IM1 "160"
+#define VS_T1 "176"
+#define VS_D1 "192"
+#define VS_ADD1 "208"
+#define VS_SAVED1 "224"
+#define VS_ROUNDED1 "240"
+#define VS_SAVEDIM1 "256"
+#define VS_SAVEDAT1 "272"
+#define VS_NEXT1 "276"
+#define VS_IMADD "288"
+#define VS_BAILOUT "304"
+#define VS_SCRATCH "312"
+#define VS_LIMIT "320"
+static_assert(sizeof(Real80) == 16 && sizeof(KernelLane) == 144);
 static_assert(offsetof(KernelLane, re) == 0 && offsetof(KernelLane, im) == 16 && offsetof(KernelLane, t) == 32 &&
               offsetof(KernelLane, d) == 48 && offsetof(KernelLane, add) == 64 && offsetof(KernelLane, saved) == 80 &&
-              offsetof(KernelLane, savedRounded) == 96);
-static_assert(offsetof(KernelPair, lane) == 0 && offsetof(KernelPair, imAdd) == 224 &&
-              offsetof(KernelPair, bailout) == 240 && offsetof(KernelPair, scratch) == 248);
+              offsetof(KernelLane, savedRounded) == 96 && offsetof(KernelLane, savedIm) == 112 &&
+              offsetof(KernelLane, savedAt) == 128 && offsetof(KernelLane, next) == 132);
+static_assert(offsetof(KernelPair, lane) == 0 && offsetof(KernelPair, imAdd) == 288 &&
+              offsetof(KernelPair, bailout) == 304 && offsetof(KernelPair, scratch) == 312 &&
+              offsetof(KernelPair, countLimit) == 320);
 
 // Why the kernel came back: for lane l it returns 3 * l plus one of these.
 enum KernelExit : int {
     kEscaped = 0,     // the escape test ended the loop
-    kCountEvent = 1,  // the count reached the lane's event: the limit or a snapshot
+    kCountEvent = 1,  // the count reached the limit
     kMayRepeat = 2,   // the real part equals (or is unordered with) the saved one
 };
 
@@ -68,7 +81,12 @@ enum KernelExit : int {
 //
 // One step of the lane whose t and d sit at positions T and D (TP, DP: one
 // further down, with a value pushed on top; DPP two). K and E name the lane's
-// count and event count operands, SAVED its saved real part. The operations are those of the
+// count and event count operands (E: the next snapshot or the limit,
+// whichever comes first), SAVED and the names after it the lane's copy of
+// the cycle watch. Snapshots are taken here as the watch would take them
+// (the state at count k, the next one at 2k): a lane comes back only to
+// escape, at the limit or for a closer look at a possible repeat, since
+// every return costs the spills and loads of both lanes. The operations are those of the
 // one-pixel loop (RunMandelbrotFrom), on the same operands:
 //   re := d + add; im := t + imAdd         d and t slots now hold re and im
 //   re2 := re * re; im2 := im * im; escape test on im2 + re2
@@ -82,7 +100,7 @@ enum KernelExit : int {
 // period for a long time, and must not bring the lane back each time. It
 // runs at even counts only: snapshots are taken at even counts, so a repeat
 // is still found, at most one period later, for half the cost.
-#define VS_LANE_STEP(T, D, TP, DP, DPP, ADD, SAVED, ROUNDED, K, E, ESCAPE, LANE) \
+#define VS_LANE_STEP(T, D, TP, DP, DPP, ADD, SAVED, ROUNDED, SAVEDIM, SAVEDAT, NEXT, K, E, ESCAPE, LANE) \
     "fldt " ADD "(%[p])\n\t"                                    \
     "faddp %%st, %%st(" #DP ")\n\t"                             \
     "fld %%st(4)\n\t"                                           \
@@ -96,7 +114,23 @@ enum KernelExit : int {
     "fcomip %%st(7), %%st\n\t"                                  \
     ESCAPE(LANE)                                                \
     "cmp %[" #E "], %[" #K "]\n\t"                              \
-    "je .Lcount" #LANE "_%=\n\t"                                \
+    "jne 2f\n\t"                                                \
+    "cmp " VS_LIMIT "(%[p]), %[" #K "]\n\t"                     \
+    "jae .Lcount" #LANE "_%=\n\t"                               \
+    "fld %%st(" #DP ")\n\t"                                     \
+    "fstl " ROUNDED "(%[p])\n\t"                                \
+    "fstpt " SAVED "(%[p])\n\t"                                 \
+    "fld %%st(" #TP ")\n\t"                                     \
+    "fstpt " SAVEDIM "(%[p])\n\t"                               \
+    "mov %[" #K "], " SAVEDAT "(%[p])\n\t"                      \
+    "mov %[" #K "], %[" #E "]\n\t"                              \
+    "add %[" #E "], %[" #E "]\n\t"                              \
+    "mov %[" #E "], " NEXT "(%[p])\n\t"                         \
+    "cmp " VS_LIMIT "(%[p]), %[" #E "]\n\t"                     \
+    "jbe 1f\n\t"                                                \
+    "mov " VS_LIMIT "(%[p]), %[" #E "]\n\t"                     \
+    "jmp 1f\n"                                                   \
+    "2:\n\t"                                                    \
     "test $1, %[" #K "]\n\t"                                    \
     "jnz 1f\n\t"                                                \
     "fld %%st(" #DP ")\n\t"                                     \
@@ -132,8 +166,8 @@ enum KernelExit : int {
     "fldt " VS_T0 "(%[p])\n\t"                                      \
     ".p2align 4\n"                                                  \
     ".Lloop_%=:\n\t"                                                \
-    VS_LANE_STEP(0, 1, 1, 2, 3, VS_ADD0, VS_SAVED0, VS_ROUNDED0, k0, e0, ESCAPE, 0)  \
-    VS_LANE_STEP(2, 3, 3, 4, 5, VS_ADD1, VS_SAVED1, VS_ROUNDED1, k1, e1, ESCAPE, 1)  \
+    VS_LANE_STEP(0, 1, 1, 2, 3, VS_ADD0, VS_SAVED0, VS_ROUNDED0, VS_SAVEDIM0, VS_SAVEDAT0, VS_NEXT0, k0, e0, ESCAPE, 0)  \
+    VS_LANE_STEP(2, 3, 3, 4, 5, VS_ADD1, VS_SAVED1, VS_ROUNDED1, VS_SAVEDIM1, VS_SAVEDAT1, VS_NEXT1, k1, e1, ESCAPE, 1)  \
     "jmp .Lloop_%=\n"                                               \
     ".Lescape0_%=:\n\tmov $0, %[code]\n\tjmp .Lout0_%=\n"           \
     ".Lcount0_%=:\n\tmov $1, %[code]\n\tjmp .Lout0_%=\n"            \
@@ -161,12 +195,13 @@ enum KernelExit : int {
 // Runs both lanes until one of them needs the caller; k holds the lanes'
 // counts, e the counts at which each must come back.
 #define VS_KERNEL_FUNCTION(NAME, ESCAPE)                                                                       \
-    [[gnu::noinline]] int NAME(KernelPair& pair, std::uint32_t(&k)[2], const std::uint32_t(&e)[2]) {         \
+    [[gnu::noinline]] int NAME(KernelPair& pair, std::uint32_t(&k)[2], std::uint32_t(&e)[2]) {         \
         int code;                                                                                            \
         std::uint64_t scratch;                                                                               \
         asm volatile(VS_KERNEL(ESCAPE)                                                                       \
-                     : [code] "=&r"(code), [k0] "+r"(k[0]), [k1] "+r"(k[1]), [scratch] "=&r"(scratch)         \
-                     : [p] "r"(&pair), [e0] "r"(e[0]), [e1] "r"(e[1])                                         \
+                     : [code] "=&r"(code), [k0] "+r"(k[0]), [k1] "+r"(k[1]), [e0] "+r"(e[0]), [e1] "+r"(e[1]),   \
+                       [scratch] "=&r"(scratch)                                                              \
+                     : [p] "r"(&pair)                                                                        \
                      : "cc", "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)"); \
         return code;                                                                                         \
     }
@@ -200,6 +235,7 @@ public:
           loop_(kJulia ? JuliaLoopOf(ctx) : MandelbrotLoopAt(ctx, 0, y)) {
         pair_.imAdd = loop_.addIm;
         pair_.bailout = static_cast<double>(loop_.bailout);
+        pair_.countLimit = loop_.countLimit;
     }
 
     void Run() {
@@ -242,19 +278,31 @@ private:
         pair_.lane[l].d = next.d;
     }
 
-    // The kernel's own copy of what the cycle watch wants to see.
+    // The kernel's own copy of the cycle watch.
     void Sync(int l) {
         const CycleWatch<2>& watch = jobs_[l].orbit.watch;
-        e_[l] = std::min(loop_.countLimit, watch.NextSnapshot());
-        pair_.lane[l].saved = watch.SavedFirst();
-        pair_.lane[l].savedRounded = static_cast<double>(watch.SavedFirst());
+        KernelLane& lane = pair_.lane[l];
+        lane.next = watch.NextSnapshot();
+        e_[l] = std::min(loop_.countLimit, lane.next);
+        lane.savedAt = watch.SavedAt();
+        lane.saved = watch.Saved()[0];
+        lane.savedIm = watch.Saved()[1];
+        lane.savedRounded = static_cast<double>(lane.saved);
+    }
+
+    // The count and the snapshots the kernel took, back into the orbit.
+    void TakeCount(int l) {
+        const KernelLane& lane = pair_.lane[l];
+        QuadraticOrbit& orbit = jobs_[l].orbit;
+        orbit.k = k_[l];
+        orbit.watch.Adopt(lane.savedAt, {lane.saved, lane.savedIm}, lane.next);
     }
 
     void TakeState(int l) {
         QuadraticOrbit& orbit = jobs_[l].orbit;
         orbit.re = pair_.lane[l].re;
         orbit.im = pair_.lane[l].im;
-        orbit.k = k_[l];
+        TakeCount(l);
     }
 
     void Handle(int l, KernelExit why) {
@@ -276,7 +324,7 @@ private:
     void FinishAlone(int l) {
         const KernelLane& lane = pair_.lane[l];
         QuadraticOrbit& orbit = jobs_[l].orbit;
-        orbit.k = k_[l];
+        TakeCount(l);
         QuadraticLoop loop = loop_;
         if (kJulia)
             RunJuliaFrom(loop, orbit, {lane.t, lane.d});
