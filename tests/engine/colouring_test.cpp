@@ -39,6 +39,9 @@ struct ColorCase {
     std::uint16_t expected;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ColorCase& c, std::ostream* os) { *os << c.what; }
+
 class MapColorCases : public testing::TestWithParam<ColorCase> {};
 
 TEST_P(MapColorCases, GivesTheExpectedColour) {

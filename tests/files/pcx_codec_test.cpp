@@ -160,6 +160,9 @@ struct CardCase {
     std::uint8_t bits;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CardCase& c, std::ostream* os) { *os << c.what; }
+
 class PcxTrueColourCards : public PcxCodecTest, public ::testing::WithParamInterface<CardCase> {};
 
 TEST_P(PcxTrueColourCards, TakeTheDeepestModeOffered) {
@@ -257,6 +260,8 @@ struct BadFileCase {
     const char* file;
     ErrorCode result;
 };
+
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.file; }
 
 class PcxBadFiles : public PcxCodecTest, public ::testing::WithParamInterface<BadFileCase> {};
 

@@ -36,6 +36,9 @@ struct EncodeCase {
     Bytes expected;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.what; }
+
 class RunLengthEncoding : public ::testing::TestWithParam<EncodeCase> {};
 
 TEST_P(RunLengthEncoding, WritesTheExpectedBytes) { EXPECT_EQ(Encode(GetParam().lines), GetParam().expected); }

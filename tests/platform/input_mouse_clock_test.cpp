@@ -95,6 +95,9 @@ struct ButtonHistory {
     const char* steps;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ButtonHistory& c, std::ostream* os) { *os << c.what; }
+
 class ButtonReads : public ::testing::TestWithParam<ButtonHistory> {};
 
 TEST_P(ButtonReads, ReportEveryPressInOrder) {
