@@ -33,14 +33,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void DrawDefaultView(benchmark::State& state, std::uint8_t style) {
-    Machine machine;
-    GraphicsDevice device(machine);
-    FractalEngine engine;  // MANDELBROT with its defaults
-    device.SetGraphMode(1279, 1023, 8);
+// MANDELBROT's default view at 1280 x 1024 in 256 colours.
+void SetDefaultView(FractalEngine& engine, std::uint8_t style) {
     engine.SetWindow(0, 0, 1279, 1023);
     engine.SetVideoMode(5, 8);
     engine.SetRenderStyle(style);
+}
+
+void DrawDefaultView(benchmark::State& state, std::uint8_t style) {
+    Machine machine;
+    GraphicsDevice device(machine);
+    FractalEngine engine;
+    device.SetGraphMode(1279, 1023, 8);
+    SetDefaultView(engine, style);
 
     const unsigned threads = static_cast<unsigned>(state.range(0));
     WorkerPool pool(threads == 0 ? HardwareThreads() : threads);
@@ -76,9 +81,7 @@ void DrawDefaultViewInWindow(benchmark::State& state, std::uint8_t style) {
     Machine machine;
     GraphicsDevice device(machine);
     FractalEngine engine;
-    engine.SetWindow(0, 0, 1279, 1023);
-    engine.SetVideoMode(5, 8);
-    engine.SetRenderStyle(style);
+    SetDefaultView(engine, style);
     std::unique_ptr<SdlFrontend> window = OpenBenchWindow(machine, state);
     if (!window) return;
 
@@ -127,9 +130,7 @@ void BM_EscDuringDrawingInWindow(benchmark::State& state) {
     Machine machine;
     GraphicsDevice device(machine);
     FractalEngine engine;
-    engine.SetWindow(0, 0, 1279, 1023);
-    engine.SetVideoMode(5, 8);
-    engine.SetRenderStyle(kRenderNormal);
+    SetDefaultView(engine, kRenderNormal);
     engine.SetMaxIteration(static_cast<std::uint16_t>(state.range(1)));
     std::unique_ptr<SdlFrontend> window = OpenBenchWindow(machine, state);
     if (!window) return;

@@ -26,6 +26,11 @@ bool ParseThreads(std::string_view text, unsigned& threads) {
 // The one table of options: the parser, the help text and OptionNames all
 // read it, so none can miss an option the others know.
 struct Parser {
+    // An option naming a file; given twice, the last one counts.
+    void AddFileOption(const char* name, std::string& file, const char* help) {
+        app.add_option(name, file, help)->type_name("FILE")->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    }
+
     explicit Parser(HostOptions& options) : app("", "vessantor") {
         app.set_help_flag();  // -h and --help are plain flags: main prints UsageText
         app.allow_windows_style_options(false);  // "/DEMO" is the program's argument, not an option
@@ -53,18 +58,10 @@ struct Parser {
                                                   : "wants auto, blocks, sixel or kitty, not '" + text + "'";
                 },
                 ""));
-        app.add_option("--keys", options.keysFile, "feed the key script FILE (runs headless)")
-            ->type_name("FILE")
-            ->multi_option_policy(last);
-        app.add_option("--screen-dump", options.screenDump, "write the text screen to FILE at exit")
-            ->type_name("FILE")
-            ->multi_option_policy(last);
-        app.add_option("--frame-dump", options.frameDump, "write the graphics screen to FILE (PNG) at exit")
-            ->type_name("FILE")
-            ->multi_option_policy(last);
-        app.add_option("--screen-png", options.screenPng, "write the text screen to FILE (PNG) at exit")
-            ->type_name("FILE")
-            ->multi_option_policy(last);
+        AddFileOption("--keys", options.keysFile, "feed the key script FILE (runs headless)");
+        AddFileOption("--screen-dump", options.screenDump, "write the text screen to FILE at exit");
+        AddFileOption("--frame-dump", options.frameDump, "write the graphics screen to FILE (PNG) at exit");
+        AddFileOption("--screen-png", options.screenPng, "write the text screen to FILE (PNG) at exit");
         app.add_flag("-h,--help", options.showHelp, "show this help and exit");
         app.add_flag("--version", options.showVersion, "show the version and exit");
         app.add_option("arguments", options.arguments, "NAME [/DEMO]");
