@@ -1,5 +1,5 @@
 # Vessantor: set-up, build, tests and the main job.
-#   make demo   installs what is needed, builds, renders the bundled example
+#   make demo   installs what is needed, builds, renders the bundled examples
 #   make test   installs what is needed, builds, runs the tests (plain, with ASan
 #               and UBSan, a short run of every fuzz target, the threaded
 #               modules under ThreadSanitizer)
@@ -91,12 +91,13 @@ test: deps
 	$(MAKE) test-fuzz
 	$(MAKE) test-tsan
 
-# The main job: a batch render of a bundled example, in a scratch folder so
-# that examples/ stays as it is.
+# The main job: a batch render of every bundled example, in a scratch folder
+# so that examples/ stays as it is.
+EXAMPLES := $(basename $(notdir $(wildcard examples/*.VSR)))
 demo: deps build
 	rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo && cp examples/*.VSR $(BUILD)/demo/
-	cd $(BUILD)/demo && ../vessantor --png SPIRAL
-	@ls -l $(BUILD)/demo/SPIRAL.*
+	cd $(BUILD)/demo && for name in $(EXAMPLES); do ../vessantor --png $$name || exit 1; done
+	@ls -l $(BUILD)/demo/*.PCX $(BUILD)/demo/*.PNG
 
 # The two pictures of README.md (the menu screen and a drawing), made by the
 # program itself, headless, from the key script docs/pictures.keys.
