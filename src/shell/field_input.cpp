@@ -7,6 +7,7 @@
 
 #include "platform/keyboard.hpp"
 #include "shell/info_screens.hpp"
+#include "tui/line_editor.hpp"
 
 namespace vessantor {
 
@@ -81,9 +82,25 @@ std::string AskText(TextWindow& window, std::string_view prompt, FieldPlace plac
     }
 }
 
+namespace {
+
+std::string AskRealText(TextWindow& window, std::string_view prompt, FieldPlace place, std::string_view initial) {
+    return AskText(window, prompt, place, initial, [](std::string_view text) { return ParseReal(text).has_value(); });
+}
+
+}  // namespace
+
 Real80 AskReal(TextWindow& window, std::string_view prompt, FieldPlace place, Real80 current, int decimals) {
-    const std::string entry = AskText(window, prompt, place, FormatFixed(current, decimals),
-                                      [](std::string_view text) { return ParseReal(text).has_value(); });
+    return ParseReal(AskRealText(window, prompt, place, FormatFixed(current, decimals))).value_or(current);
+}
+
+Real80 AskRealOrKeep(TextWindow& window, std::string_view prompt, FieldPlace place, Real80 current, int decimals) {
+    const std::string initial = FormatFixed(current, decimals);
+    const std::string entry = AskRealText(window, prompt, place, initial);
+    // The text shows the value rounded to a few decimals; taken as it stands
+    // it must not round the value itself, or every zoom would stop far above
+    // the precision the drawing has.
+    if (entry == std::string_view(initial).substr(0, kFieldTextLimit)) return current;
     return ParseReal(entry).value_or(current);
 }
 

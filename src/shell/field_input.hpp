@@ -36,8 +36,12 @@ std::string AskText(TextWindow& window, std::string_view prompt, FieldPlace plac
                     const std::function<bool(std::string_view)>& accept);
 
 // A real field whose initial text is `current` in fixed-point notation with
-// `decimals` digits after the point.
+// `decimals` digits after the point; the entry is converted as it stands.
 Real80 AskReal(TextWindow& window, std::string_view prompt, FieldPlace place, Real80 current, int decimals);
+// The same, but an entry left exactly as the initial text gives `current`
+// itself, not the number the text means; any other entry is converted at
+// full precision.
+Real80 AskRealOrKeep(TextWindow& window, std::string_view prompt, FieldPlace place, Real80 current, int decimals);
 
 // An integer field; `accept` may refuse values (default: any integer).
 std::int64_t AskInteger(TextWindow& window, std::string_view prompt, FieldPlace place, std::string_view initial,

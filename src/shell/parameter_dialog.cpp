@@ -54,11 +54,11 @@ public:
         const FractalParams& p = engine_.params;
         v.maxIteration = LowBits<std::uint16_t>(
             AskInteger(window_, "Max Iteration  : ", {kLeft, 1, kNumberWidth}, Decimal(p.maxIteration)));
-        v.bailout = AskReal(window_, "Bailout : ", {kRight, 1, kRealWidth}, p.bailout, kBailoutDecimals);
-        v.xmin = AskReal(window_, "xmin  : ", {kLeft, 3, kRealWidth}, p.xmin, kCornerDecimals);
-        v.xmax = AskReal(window_, "xmax  : ", {kRight, 3, kRealWidth}, p.xmax, kCornerDecimals);
-        v.ymin = AskReal(window_, "ymin  : ", {kLeft, 4, kRealWidth}, p.ymin, kCornerDecimals);
-        v.ymax = AskReal(window_, "ymax  : ", {kRight, 4, kRealWidth}, p.ymax, kCornerDecimals);
+        v.bailout = AskRealOrKeep(window_, "Bailout : ", {kRight, 1, kRealWidth}, p.bailout, kBailoutDecimals);
+        v.xmin = AskRealOrKeep(window_, "xmin  : ", {kLeft, 3, kRealWidth}, p.xmin, kCornerDecimals);
+        v.xmax = AskRealOrKeep(window_, "xmax  : ", {kRight, 3, kRealWidth}, p.xmax, kCornerDecimals);
+        v.ymin = AskRealOrKeep(window_, "ymin  : ", {kLeft, 4, kRealWidth}, p.ymin, kCornerDecimals);
+        v.ymax = AskRealOrKeep(window_, "ymax  : ", {kRight, 4, kRealWidth}, p.ymax, kCornerDecimals);
         row_ = 5;
     }
 
@@ -72,7 +72,8 @@ public:
         row_ = 6;
         for (std::size_t s = 0; s < v.specials.size(); ++s) {
             if (type.paramName[s].empty()) continue;
-            v.specials[s] = AskReal(window_, type.paramName[s], {kLeft, row_, kRealWidth}, v.specials[s], kCornerDecimals);
+            v.specials[s] =
+                AskRealOrKeep(window_, type.paramName[s], {kLeft, row_, kRealWidth}, v.specials[s], kCornerDecimals);
             ++row_;
         }
     }
@@ -107,8 +108,8 @@ public:
         ++row_;
         if (engine_.params.renderStyle != kRenderSphere) return;
         FractalParams& p = engine_.params;
-        p.Xwinkel = AskReal(window_, "Xwinkel : ", {kLeft, row_, kRealWidth}, p.Xwinkel, kAngleDecimals);
-        p.Ywinkel = AskReal(window_, "Ywinkel : ", {kRight, row_, kRealWidth}, p.Ywinkel, kAngleDecimals);
+        p.Xwinkel = AskRealOrKeep(window_, "Xwinkel : ", {kLeft, row_, kRealWidth}, p.Xwinkel, kAngleDecimals);
+        p.Ywinkel = AskRealOrKeep(window_, "Ywinkel : ", {kRight, row_, kRealWidth}, p.Ywinkel, kAngleDecimals);
         ++row_;
     }
 

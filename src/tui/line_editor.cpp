@@ -10,21 +10,15 @@
 
 namespace vessantor {
 
-namespace {
-
-constexpr int kMaxFieldLength = 80;
-
-}  // namespace
-
 std::string TextWindow::EditField(std::string_view prompt, int column, int row, int maxLength,
                                   std::string_view initial) {
     prompt = prompt.substr(0, std::min<std::size_t>(prompt.size(), 80));
-    maxLength = std::clamp(maxLength, 0, kMaxFieldLength);
+    maxLength = std::clamp(maxLength, 0, static_cast<int>(kFieldTextLimit));
     SetCursorShapeWord(machine_, kCursorUnderline);
     WriteText(column, row, prompt, textColor_);
 
     const int fieldColumn = column + static_cast<int>(prompt.size()) + 1;
-    std::string text(initial.substr(0, std::min<std::size_t>(initial.size(), 80)));
+    std::string text(initial.substr(0, std::min(initial.size(), kFieldTextLimit)));
     SetBackground(machine_, 15);
     WriteText(fieldColumn, row, Blanks(maxLength), 15);
     WriteText(fieldColumn, row, text, textColor_);

@@ -6,6 +6,8 @@
 // platform/keyboard.hpp) the prompts give up instead of waiting forever:
 // EditField ends as with Enter, AskYesNo gives its default, WaitKeyOrClick
 // returns.
+#include <cstddef>
+
 #include "platform/machine.hpp"
 
 namespace vessantor {
@@ -17,6 +19,9 @@ bool AskYesNo(Machine& machine, bool defaultAnswer);
 // one, is consumed) or a mouse button is
 // down (the click is not consumed).
 void WaitKeyOrClick(Machine& machine);
+
+// The most characters the editor holds; a longer initial text is cut to it.
+inline constexpr std::size_t kFieldTextLimit = 80;
 
 // Whether the editor takes a character into the text: codes 40 to 123.
 inline bool IsFieldCharacter(std::uint8_t c) { return c >= 40 && c <= 123; }

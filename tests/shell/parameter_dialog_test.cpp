@@ -153,6 +153,65 @@ TEST_F(Dialog, AnswerNoKeepsTheNumbersButNotStyleAnglesInvertFlagAndName) {
     EXPECT_EQ(ScreenText(machine, ValuesColumn(2), ValuesRow(20), 15), "X-Axis       : ");
 }
 
+TEST_F(Dialog, FieldsLeftAsTheyStandKeepTheirExactValues) {
+    // Values finer than the form's decimals show: the corners of a view
+    // 1e-15 wide, a bailout, JULIA's two special values, the sphere's
+    // angles. Enter on every number, the Sphere style, then "draw now".
+    FractalEngine& engine = program.engine;
+    engine.LoadTypeDefaults(5);
+    engine.SetCorners(-0.7436438870371513L, 0.1318259042053001L, -0.7436438870371503L, 0.1318259042053007L);
+    engine.SetBailout(4.00000000123L);
+    engine.SetSpecialValues(0.32500000000000001234L, -0.043000000000000000567L, 0, 0);
+    engine.params.Xwinkel = 30.0000000001234L;
+    engine.params.Ywinkel = -1e-12L;
+    const FractalParams before = params();
+    recorder = std::make_unique<ScreenRecorder>(
+        machine, std::vector<std::vector<KeyStroke>>{Typed(kKeepLimits + "\r\r" + kKeepColouring), {kDelKey},
+                                                     Typed("s\r\r"), Typed("\rnny")});
+    ASSERT_TRUE(ParameterDialog(*session));
+    const FractalParams& p = params();
+    EXPECT_EQ(p.xmin, before.xmin);
+    EXPECT_EQ(p.xmax, before.xmax);
+    EXPECT_EQ(p.ymin, before.ymin);
+    EXPECT_EQ(p.ymax, before.ymax);
+    EXPECT_EQ(p.bailout, before.bailout);
+    EXPECT_EQ(p.specialValues, before.specialValues);
+    EXPECT_EQ(p.Xwinkel, before.Xwinkel);
+    EXPECT_EQ(p.Ywinkel, before.Ywinkel);
+    // The texts are those the values always showed.
+    const Screen& shown = recorder->screens.at(1);
+    EXPECT_EQ(Cell(shown, 35, 1, 17), "Bailout :  4.0000");
+    EXPECT_EQ(Cell(shown, 2, 3, 26), "xmin  :  -0.74364388703715");
+    EXPECT_EQ(Cell(shown, 35, 3, 26), "xmax  :  -0.74364388703715");
+    EXPECT_EQ(Cell(shown, 2, 4, 25), "ymin  :  0.13182590420530");
+    EXPECT_EQ(Cell(shown, 35, 4, 25), "ymax  :  0.13182590420530");
+    EXPECT_EQ(Cell(shown, 2, 6, 27), "REAL       0.32500000000000");
+    const Screen& angles = recorder->screens.at(3);
+    EXPECT_EQ(Cell(angles, 2, 18, 22), "Xwinkel :  30.00000000");
+    EXPECT_EQ(Cell(angles, 35, 18, 22), "Ywinkel :  -0.00000000");
+}
+
+TEST_F(Dialog, TypedEntriesAreConvertedAtFullPrecision) {
+    // Beside a kept field: a corner one digit off the shown text, one in
+    // exponent form, one with more decimals than the form shows.
+    FractalEngine& engine = program.engine;
+    engine.SetCorners(-0.7436438870371513L, 0.1318259042053001L, -0.7436438870371503L, 0.1318259042053007L);
+    const FractalParams before = params();
+    std::vector<KeyStroke> keys = Typed("\r\r");
+    for (const char* typed : {"-0.74364388703716\r", "1e-17\r", "0.1318259042053003\r"}) {
+        keys.push_back(kDelKey);
+        for (const KeyStroke& k : Typed(typed)) keys.push_back(k);
+    }
+    for (const KeyStroke& k : Typed("\r" + kKeepColouring + "\rnny")) keys.push_back(k);
+    recorder = std::make_unique<ScreenRecorder>(machine, std::vector<std::vector<KeyStroke>>{keys});
+    ASSERT_TRUE(ParameterDialog(*session));
+    const FractalParams& p = params();
+    EXPECT_EQ(p.xmin, -0.74364388703716L);
+    EXPECT_EQ(p.xmax, 1e-17L);
+    EXPECT_EQ(p.ymin, 0.1318259042053003L);
+    EXPECT_EQ(p.ymax, before.ymax);
+}
+
 TEST_F(Dialog, InvalidEntriesAreAskedAgainFromTheInitialText) {
     // Each refused entry is followed by Enter on the field's initial text,
     // which is then taken: had the second try started from the refused

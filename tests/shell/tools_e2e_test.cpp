@@ -1,9 +1,9 @@
 // The picture tools from the menu, end to end: the zoom box by keys and by
 // the mouse, and a colour map made in the editor, chosen and loaded in the
 // picture mode.
-#include <cstdio>
-#include <cstdlib>
+#include <fstream>
 
+#include "engine/engine.hpp"
 #include "engine/params.hpp"
 #include "program_run.hpp"
 
@@ -27,36 +27,59 @@ FractalParams Values(const std::string& bytes) {
     return DecodeParams(record);
 }
 
-Real80 Same(Real80 value) { return value; }
-// A corner that went through the dialog's field: 14 digits after the point.
-Real80 ThroughTheDialog(Real80 value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.14Lf", value);
-    return std::strtold(text, nullptr);
-}
-
 // The corners that show the rectangle of a 320 x 200 picture of `p`.
-void ExpectCorners(const FractalParams& zoomed, const FractalParams& p, int x1, int y1, int x2, int y2,
-                   Real80 (*shown)(Real80) = Same) {
+void ExpectCorners(const FractalParams& zoomed, const FractalParams& p, int x1, int y1, int x2, int y2) {
     const Real80 dx = (p.xmax - p.xmin) / 319;
     const Real80 dy = (p.ymax - p.ymin) / 199;
-    EXPECT_EQ(zoomed.xmin, shown(p.xmin + dx * x1));
-    EXPECT_EQ(zoomed.xmax, shown(p.xmin + dx * x2));
-    EXPECT_EQ(zoomed.ymin, shown(p.ymax - dy * y2));
-    EXPECT_EQ(zoomed.ymax, shown(p.ymax - dy * y1));
+    EXPECT_EQ(zoomed.xmin, p.xmin + dx * x1);
+    EXPECT_EQ(zoomed.xmax, p.xmin + dx * x2);
+    EXPECT_EQ(zoomed.ymin, p.ymax - dy * y2);
+    EXPECT_EQ(zoomed.ymax, p.ymax - dy * y1);
 }
 
+void ExpectSameCorners(const FractalParams& a, const FractalParams& b) {
+    EXPECT_EQ(a.xmin, b.xmin);
+    EXPECT_EQ(a.xmax, b.xmax);
+    EXPECT_EQ(a.ymin, b.ymin);
+    EXPECT_EQ(a.ymax, b.ymax);
+}
+
+// The zoom box two right, one down, one size smaller than the first box
+// (5, 5, 314, 194): (7, 6, 312, 192).
+constexpr const char* kSmallerBox = "z Right Right Down PgUp Enter\n";
+
 TEST_F(Tools, ZoomWithTheKeysThenDrawTheRegion) {
-    // The first box (5, 5, 314, 194) two right, one down, one size smaller:
-    // (7, 6, 312, 192).
-    const RunResult r = Run(DrawKeys("WHOLE") + "z Right Right Down PgUp Enter\n" + DrawKeys("PART") + "Esc Esc");
+    // The corners the box gave pass the dialog as they are, not as the
+    // dialog's 14 decimals show them.
+    const RunResult r = Run(DrawKeys("WHOLE") + kSmallerBox + DrawKeys("PART") + "Esc Esc");
     ASSERT_EQ(r.status, 0) << r.err;
     const FractalParams whole = Values(File("WHOLE.VSR"));
     const FractalParams part = Values(File("PART.VSR"));
-    ExpectCorners(part, whole, 7, 6, 312, 192, ThroughTheDialog);
+    ExpectCorners(part, whole, 7, 6, 312, 192);
     { std::ofstream(dir.path() / "AGAIN.VSR", std::ios::binary) << File("PART.VSR"); }
     ASSERT_EQ(Execute("AGAIN").status, 0);
     EXPECT_EQ(File("AGAIN.PCX"), File("PART.PCX"));
+}
+
+TEST_F(Tools, DeepZoomKeepsWhatTheBoxComputed) {
+    // A view 1e-15 wide, far below what 14 decimals show, loaded with Load
+    // only Values and drawn through the dialog; a box on it, the values
+    // saved as the box left them; the dialog passed with Enter once more.
+    FractalEngine deep;
+    const Real80 xmin = -0.7436438870371513L;
+    const Real80 ymin = 0.1318259042053001L;
+    deep.SetCorners(xmin, ymin, xmin + 1e-15L, ymin + 0.625e-15L);
+    const ParamBytes record = EncodeParams(deep.params);
+    std::ofstream(dir.path() / "DEEP.VSR", std::ios::binary)
+        .write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+    const RunResult r = Run("w v Enter\n" + DrawKeys("WHOLE") + kSmallerBox + "w s \"BOX\" Enter\n" +
+                            DrawKeys("PART") + "Esc Esc");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const FractalParams whole = Values(File("WHOLE.VSR"));
+    ExpectSameCorners(whole, deep.params);
+    const FractalParams box = Values(File("BOX.VSR"));
+    ExpectCorners(box, whole, 7, 6, 312, 192);
+    ExpectSameCorners(Values(File("PART.VSR")), box);
 }
 
 TEST_F(Tools, ZoomWithTheMouse) {
