@@ -77,6 +77,9 @@ void ChangeFractal(Session& session) {
     std::vector<std::string_view> names;
     for (std::uint16_t type = 1; type <= kFractalTypeCount; ++type) names.push_back(FractalTypeTable(type).name);
     const PickEntry chosen = ChooseEntry(session.windows.choice, ListFractalTypes(names));
+    // Leaving the list is no choice: taking it as the first type would throw
+    // away the values of a zoomed picture with no way back.
+    if (chosen.name.empty()) return;
     session.engine().LoadTypeDefaults(IsCatalogueType(chosen.number) ? chosen.number : 1);
     ShowActualValues(session);
 }

@@ -10,7 +10,8 @@ struct Session;
 // program.
 void DispatchCommand(Session& session, int menu, int item);
 
-// The Fractales commands.
+// The Fractales commands. Change Fractal: the chosen type's defaults
+// replace the values; leaving the list with Esc keeps them.
 void ChangeFractal(Session& session);
 // The parameter dialog; on "draw now" the mode of the chosen resolution and
 // depth, the drawing, the bell, the save under saveName, the picture mode.

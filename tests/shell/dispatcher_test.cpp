@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/params.hpp"
 #include "engine/type_table.hpp"
 #include "platform/clock.hpp"
 #include "shell/dispatcher.hpp"
@@ -146,26 +147,39 @@ TEST_F(Dispatch, LastFractalAfterTheModeHasGoneReportsIt) {
     EXPECT_NE(recorder.screens[0][9].find("Not enough XMS memory for this function"), std::string::npos);
 }
 
-TEST_F(Dispatch, ChangeFractalLeftWithEscIsMandelbrotWithItsDefaults) {
-    program.engine.LoadTypeDefaults(5);
-    program.engine.SetMaxIteration(999);
-    session->state().pictureValid = 1;
-    DispatchCommand(*session, 2, 1);  // nobody at the keyboard: the list is left as with Esc
-    EXPECT_EQ(program.engine.params.fractalType, 1);
-    EXPECT_EQ(program.engine.params.maxIteration, 50);
-    EXPECT_EQ(session->state().pictureValid, 1);
-    EXPECT_EQ(ScreenText(machine, ValuesColumn(2), ValuesRow(2), 25), "Fractal Typ  : MANDELBROT");
-    EXPECT_TRUE(session->menuBar.isShown());
+TEST_F(Dispatch, ChangeFractalLeftWithEscKeepsValuesScreenAndPicture) {
+    // A zoomed JULIA on the main screen; the list left with Esc, and left
+    // with nobody at the keyboard.
+    const std::vector<std::vector<KeyStroke>> leavings = {{kEscKey}, {}};
+    for (const std::vector<KeyStroke>& keys : leavings) {
+        program.engine.LoadTypeDefaults(5);
+        program.engine.SetMaxIteration(999);
+        program.engine.SetCorners(-0.25L, 0.125L, -0.2L, 0.16L);
+        session->state().pictureValid = 1;
+        ShowActualValues(*session);
+        const ParamBytes values = EncodeParams(program.engine.params);
+        const Screen menu = Lines();
+        ScreenRecorder recorder(machine, {keys});
+        DispatchCommand(*session, 2, 1);
+        ASSERT_GE(recorder.screens.size(), 1u) << keys.size();
+        EXPECT_NE(recorder.screens[0][0].find("It's Your Choice !"), std::string::npos) << keys.size();
+        EXPECT_EQ(EncodeParams(program.engine.params), values) << keys.size();
+        EXPECT_EQ(session->state().pictureValid, 1) << keys.size();
+        EXPECT_EQ(Lines(), menu) << keys.size();
+        EXPECT_TRUE(session->menuBar.isShown()) << keys.size();
+    }
 }
 
 TEST_F(Dispatch, ChangeFractalTakesTheChosenType) {
     // The list is sorted and laid out in rows of four: CHAOS first, then
     // HALFCHAOS to its right.
+    session->state().pictureValid = 1;
     ScreenRecorder recorder(machine, {{Extended(77), kEnterKey}});
     DispatchCommand(*session, 2, 1);
     ASSERT_GE(recorder.screens.size(), 1u);
     EXPECT_NE(recorder.screens[0][0].find("It's Your Choice !"), std::string::npos);
     EXPECT_EQ(program.engine.params.fractalType, 10);
+    EXPECT_EQ(session->state().pictureValid, 1);
     EXPECT_EQ(ScreenText(machine, ValuesColumn(2), ValuesRow(2), 24), "Fractal Typ  : HALFCHAOS");
     EXPECT_EQ(ScreenText(machine, ValuesColumn(38), ValuesRow(3), 27), "Bailout          : 4.000000");
 }

@@ -74,9 +74,9 @@ TEST_F(Drawing, InterruptedThenDrawnToEndIsWhatTheBatchResumeMakes) {
 }
 
 TEST_F(Drawing, ValuesSavedAndLoadedAgain) {
-    // JULIA's values saved; MANDELBROT's defaults (the list left with Esc);
-    // JULIA's again from the file.
-    const RunResult r = Run("f c Right Right Enter  w s \"VALS\" Enter  f c Esc  w v Enter  Esc");
+    // JULIA's values saved; MANDELBROT's defaults (chosen in the list's
+    // fourth row); JULIA's again from the file.
+    const RunResult r = Run("f c Right Right Enter  w s \"VALS\" Enter  f c Down Down Down Enter  w v Enter  Esc");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(File("VALS.VSR").size(), 500u);
     EXPECT_TRUE(Shows(r, "Fractal Typ  : JULIA "));
