@@ -88,8 +88,10 @@ void ZoomInFile(Session& session) {
     shell.errorCode = LoadParams(engine, base + ".VSR");
     if (shell.errorCode != ErrorCode::NoError) return;
     if (engine.params.renderStyle == kRenderSphere) {
-        // The values stay loaded, so the stored picture is no longer theirs.
+        // The values stay loaded, so the stored picture is no longer theirs,
+        // and the main screen shows them.
         shell.pictureValid = 0;
+        ShowActualValues(session);
         return;
     }
     if (ShowPairPicture(session, base, before) != ErrorCode::NoError) return;

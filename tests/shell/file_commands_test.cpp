@@ -12,6 +12,7 @@
 #include "graphics/graphics_device.hpp"
 #include "platform/dos.hpp"
 #include "shell/dispatcher.hpp"
+#include "shell/info_screens.hpp"
 #include "shell_test_support.hpp"
 
 namespace vessantor::test {
@@ -264,6 +265,7 @@ TEST_F(FileCommands, ZoomingInFileOfASphereLoadsOnlyItsValues) {
     MakePair("BALL", 1, kRenderSphere);
     const ParamBytes pair = EncodeParams(program.engine.params);
     program.engine.LoadTypeDefaults(5);
+    ShowActualValues(*session);
     session->state().pictureValid = 1;
     const auto modeSets = machine.video.modeSets;
     ScreenRecorder recorder(machine, {{kEnterKey}});
@@ -271,6 +273,11 @@ TEST_F(FileCommands, ZoomingInFileOfASphereLoadsOnlyItsValues) {
     EXPECT_EQ(EncodeParams(program.engine.params), pair);
     EXPECT_EQ(machine.video.modeSets, modeSets);
     EXPECT_EQ(session->state().pictureValid, 0);  // the stored picture is not of these values
+    // The main screen shows the values now loaded, not JULIA's.
+    EXPECT_EQ(ScreenText(machine, ValuesColumn(2), ValuesRow(2), 25), "Fractal Typ  : MANDELBROT");
+    const Screen shown = Lines();
+    ShowActualValues(*session);
+    EXPECT_EQ(Lines(), shown);
 }
 
 TEST_F(FileCommands, ZoomingInFileOfABadPictureReportsItAndKeepsTheValues) {
