@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz/support/fuzz_support.hpp"
-#include "platform/psf_font.hpp"
+#include "host/psf_font.hpp"
 
 using namespace vessantor;
 using namespace vessantor::fuzz;

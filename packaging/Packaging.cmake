@@ -1,7 +1,7 @@
 # What an installed Vessantor consists of, how the build makes it, and the
 # Debian package. The build tree mirrors the installed share/ directory
 # (BUILD/share/...), so that the programs find their shared files there the
-# way an installed program finds PREFIX/share (src/platform/install_layout).
+# way an installed program finds PREFIX/share (src/host/install_layout).
 
 set(CMAKE_INSTALL_DOCDIR share/doc/vessantor CACHE PATH "Documentation and examples")
 include(GNUInstallDirs)

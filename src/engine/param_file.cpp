@@ -1,9 +1,9 @@
 #include "engine/param_file.hpp"
 
 #include "engine/params.hpp"
-#include "platform/host_path.hpp"
-#include "platform/read_only_file.hpp"
-#include "platform/replacing_file.hpp"
+#include "host/host_path.hpp"
+#include "host/read_only_file.hpp"
+#include "host/replacing_file.hpp"
 
 namespace vessantor {
 

@@ -10,7 +10,7 @@
 #include <span>
 
 #include "graphics/palette.hpp"
-#include "platform/byte_stream.hpp"
+#include "host/byte_stream.hpp"
 
 namespace vessantor {
 

@@ -8,10 +8,10 @@
 #include "files/fli_format.hpp"
 #include "files/fli_screen.hpp"
 #include "graphics/graphics_device.hpp"
+#include "host/host_path.hpp"
+#include "host/read_only_file.hpp"
 #include "platform/clock.hpp"
-#include "platform/host_path.hpp"
 #include "platform/keyboard.hpp"
-#include "platform/read_only_file.hpp"
 
 namespace vessantor {
 

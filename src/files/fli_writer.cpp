@@ -6,9 +6,9 @@
 
 #include "files/fli_screen.hpp"
 #include "graphics/graphics_device.hpp"
-#include "platform/host_path.hpp"
-#include "platform/read_only_file.hpp"
-#include "platform/replacing_file.hpp"
+#include "host/host_path.hpp"
+#include "host/read_only_file.hpp"
+#include "host/replacing_file.hpp"
 
 namespace vessantor {
 

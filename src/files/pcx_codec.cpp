@@ -9,8 +9,8 @@
 
 #include "files/pcx_format.hpp"
 #include "graphics/graphics_device.hpp"
-#include "platform/host_path.hpp"
-#include "platform/replacing_file.hpp"
+#include "host/host_path.hpp"
+#include "host/replacing_file.hpp"
 
 namespace vessantor {
 

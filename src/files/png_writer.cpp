@@ -3,8 +3,8 @@
 #include <png.h>
 
 #include "graphics/graphics_device.hpp"
-#include "platform/host_path.hpp"
-#include "platform/replacing_file.hpp"
+#include "host/host_path.hpp"
+#include "host/replacing_file.hpp"
 
 namespace vessantor {
 

@@ -7,7 +7,7 @@
 
 #include "frontend/cp437.hpp"
 #include "frontend/screen_render.hpp"
-#include "platform/replacing_file.hpp"
+#include "host/replacing_file.hpp"
 
 namespace vessantor {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/psf_font.hpp"
+#include "host/psf_font.hpp"
 
 namespace vessantor {
 

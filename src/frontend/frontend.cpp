@@ -11,8 +11,8 @@
 #include "frontend/sdl_frontend.hpp"
 #include "frontend/terminal_frontend.hpp"
 #include "frontend/x11_errors.hpp"
+#include "host/psf_font.hpp"
 #include "platform/keyboard.hpp"
-#include "platform/psf_font.hpp"
 
 namespace vessantor {
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "graphics/graphics_device.hpp"
-#include "platform/psf_font.hpp"
+#include "host/psf_font.hpp"
 
 namespace vessantor {
 

@@ -10,7 +10,7 @@
 #include <cctype>
 #include <memory>
 
-#include "platform/host_path.hpp"
+#include "host/host_path.hpp"
 
 namespace vessantor {
 

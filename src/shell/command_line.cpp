@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "frontend/terminal_picture.hpp"
-#include "platform/install_layout.hpp"
+#include "host/install_layout.hpp"
 
 namespace vessantor {
 

@@ -2,9 +2,9 @@
 
 #include "engine/param_file.hpp"
 #include "graphics/graphics_device.hpp"
+#include "host/host_path.hpp"
+#include "host/replacing_file.hpp"
 #include "platform/dos.hpp"
-#include "platform/host_path.hpp"
-#include "platform/replacing_file.hpp"
 #include "shell/field_input.hpp"
 #include "shell/file_names.hpp"
 #include "shell/info_screens.hpp"

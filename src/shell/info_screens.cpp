@@ -8,10 +8,10 @@
 #include <string>
 
 #include "engine/type_table.hpp"
+#include "host/host_path.hpp"
+#include "host/replacing_file.hpp"
 #include "platform/dos.hpp"
-#include "platform/host_path.hpp"
 #include "platform/mouse.hpp"
-#include "platform/replacing_file.hpp"
 #include "shell/session.hpp"
 #include "tui/line_editor.hpp"
 #include "tui/text_output.hpp"

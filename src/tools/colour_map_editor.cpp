@@ -9,10 +9,10 @@
 
 #include "graphics/frame_text.hpp"
 #include "graphics/graphics_device.hpp"
+#include "host/psf_font.hpp"
 #include "platform/clock.hpp"
 #include "platform/dos.hpp"
 #include "platform/keyboard.hpp"
-#include "platform/psf_font.hpp"
 #include "tools/palette_file.hpp"
 
 namespace vessantor {

@@ -8,7 +8,7 @@
 
 #include "files/fli_player.hpp"
 #include "fli_test_support.hpp"
-#include "platform/byte_stream.hpp"
+#include "host/byte_stream.hpp"
 
 namespace vessantor {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "frontend/font.hpp"
-#include "platform/psf_font.hpp"
+#include "host/psf_font.hpp"
 
 namespace vessantor {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "graphics/graphics_device.hpp"
+#include "host/psf_font.hpp"
 #include "platform/machine.hpp"
-#include "platform/psf_font.hpp"
 
 namespace vessantor {
 namespace {

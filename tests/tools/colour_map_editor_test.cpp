@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "platform/clock.hpp"
-#include "platform/psf_font.hpp"
+#include "host/psf_font.hpp"
 #include "files/files_test_support.hpp"
 #include "tools/tools_test_support.hpp"
 

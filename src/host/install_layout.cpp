@@ -1,4 +1,4 @@
-#include "platform/install_layout.hpp"
+#include "host/install_layout.hpp"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "platform/replacing_file.hpp"
+#include "host/replacing_file.hpp"
 
 #include <cerrno>
 #include <climits>

@@ -11,7 +11,7 @@ namespace vessantor {
 
 inline constexpr const char* kConsoleFontDirectory = "/usr/share/consolefonts";
 
-// The consolefonts directory of the first share root (platform/install_layout:
+// The consolefonts directory of the first share root (host/install_layout:
 // the install's, the build tree's, the system's) that holds `file`;
 // kConsoleFontDirectory when none does, so that the message about the missing
 // font names the place Debian's console-data package puts it.

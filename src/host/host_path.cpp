@@ -1,4 +1,4 @@
-#include "platform/host_path.hpp"
+#include "host/host_path.hpp"
 
 #include <dirent.h>
 #include <sys/stat.h>

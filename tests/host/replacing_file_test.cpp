@@ -1,7 +1,7 @@
 // Saving through a symbolic link writes the file it points to, as careful
 // editors do: the new contents go to a temporary file beside that file and
 // are renamed over it; the link stays a link.
-#include "platform/replacing_file.hpp"
+#include "host/replacing_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

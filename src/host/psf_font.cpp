@@ -1,11 +1,11 @@
-#include "platform/psf_font.hpp"
+#include "host/psf_font.hpp"
 
 #include <zlib.h>
 
 #include <array>
 
-#include "platform/install_layout.hpp"
-#include "platform/read_only_file.hpp"
+#include "host/install_layout.hpp"
+#include "host/read_only_file.hpp"
 
 namespace vessantor {
 

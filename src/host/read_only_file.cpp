@@ -1,4 +1,4 @@
-#include "platform/read_only_file.hpp"
+#include "host/read_only_file.hpp"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/byte_stream.hpp"
+#include "host/byte_stream.hpp"
 
 namespace vessantor {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/psf_font.hpp"
+#include "host/psf_font.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
