@@ -11,6 +11,7 @@
 #include "shell/movie_maker.hpp"
 #include "shell/parameter_dialog.hpp"
 #include "shell/picture_mode.hpp"
+#include "shell/picture_pair.hpp"
 #include "shell/session.hpp"
 #include "tui/file_selector.hpp"
 #include "tui/line_editor.hpp"

@@ -2,14 +2,12 @@
 
 #include "engine/param_file.hpp"
 #include "graphics/graphics_device.hpp"
-#include "host/host_path.hpp"
-#include "host/replacing_file.hpp"
 #include "platform/dos.hpp"
-#include "shell/field_input.hpp"
 #include "shell/file_names.hpp"
 #include "shell/info_screens.hpp"
 #include "shell/main_screen.hpp"
 #include "shell/picture_mode.hpp"
+#include "shell/picture_pair.hpp"
 #include "shell/session.hpp"
 #include "tools/colour_map_editor.hpp"
 #include "tools/palette_file.hpp"
@@ -21,26 +19,10 @@ namespace vessantor {
 namespace {
 
 constexpr std::uint8_t kWhite = 15;
-constexpr std::size_t kBaseNameLength = 8;
 constexpr std::uint8_t kDirectories = dos_attribute::kDirectory;
 
 // The 320 x 200 256-colour screen of the colour-map editor.
 void SetEditorMode(Session& session) { session.device().SetGraphMode(319, 199, 8); }
-
-ErrorCode WritePair(Session& session, const std::string& base) {
-    GraphicsDevice& device = session.device();
-    ReplacingFile picture(HostPathFor(base + ".PCX"));
-    ReplacingFile values(HostPathFor(base + ".VSR"));
-    if (!picture.Ok() || !values.Ok()) return ErrorCode::DiskError;
-    const ErrorCode written = session.program.codec.WritePcx(device, 0, 0, device.MaxX(), device.MaxY(), picture,
-                                                             device.bits);
-    if (written != ErrorCode::NoError) return written;
-    if (WriteParams(session.engine(), values) != ErrorCode::NoError) return ErrorCode::DiskError;
-    // Both complete before either replaces its old version: a full disk
-    // fails both.
-    if (!picture.Complete() || !values.Complete()) return ErrorCode::DiskError;
-    return picture.Commit() && values.Commit() ? ErrorCode::NoError : ErrorCode::DiskError;
-}
 
 // The picture of a pair whose values are loaded already, in its own mode.
 // When it cannot be shown, the values (as they were `before`), the colours
@@ -58,21 +40,6 @@ ErrorCode ShowPairPicture(Session& session, const std::string& base, const Fract
 }
 
 }  // namespace
-
-void SavePictureAndValues(Session& session, const std::string& base) {
-    if (base.empty()) return;
-    session.state().errorCode = WritePair(session, base);
-    SoundBell(session);
-}
-
-std::string AskBaseName(Session& session) {
-    TextWindow& window = session.windows.message;
-    window.Open();
-    const std::string entry = AskText(window, "Name : ", FieldPlace{5, 4, static_cast<int>(kBaseNameLength)}, "",
-                                      [](std::string_view text) { return !BaseName(text).empty(); });
-    window.Close();
-    return BaseName(entry).substr(0, kBaseNameLength);
-}
 
 void ChangeDirectory(Session& session) {
     const std::string chosen = ChooseEntry(session.windows.choice, ListFiles("*.*", kDirectories)).name;

@@ -1,29 +1,10 @@
 #pragma once
-// The commands of the Work menu and Change Dir, and the two small pieces
-// they share with the picture mode and the movie maker: saving a picture
-// with its values, and asking for a base name.
-//
-// A picture is always stored as a pair NAME.PCX and NAME.VSR.
-#include <string>
+// The commands of the Work menu and Change Dir (the pair they save and
+// load: shell/picture_pair).
 
 namespace vessantor {
 
 struct Session;
-
-// Saves the picture on the screen as base + ".PCX" and the values as
-// base + ".VSR", then rings the bell; nothing at all for an empty base.
-// Both files are written beside the old ones and put in place only when
-// both are complete, so a failure (left in errorCode, DiskError for any
-// file trouble) leaves the old pair as it was. The picture is the whole
-// screen of the mode in use, in its depth: after Last Fractal or Load PCX
-// File that is the picture shown, whatever the Resolution and Colors menus
-// say now.
-void SavePictureAndValues(Session& session, const std::string& base);
-
-// The message window's "Name : " field until it gives a base name (at most
-// 8 characters, without directory and extension); empty only when nobody
-// is left at the keyboard.
-std::string AskBaseName(Session& session);
 
 // Differents / Change Dir: a subdirectory (or the parent) from the picker.
 void ChangeDirectory(Session& session);

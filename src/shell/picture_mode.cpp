@@ -5,8 +5,8 @@
 #include "platform/clock.hpp"
 #include "platform/dos.hpp"
 #include "platform/keyboard.hpp"
-#include "shell/file_commands.hpp"
 #include "shell/main_screen.hpp"
+#include "shell/picture_pair.hpp"
 #include "shell/session.hpp"
 #include "tools/palette_file.hpp"
 

@@ -13,6 +13,7 @@
 #include "platform/dos.hpp"
 #include "shell/dispatcher.hpp"
 #include "shell/info_screens.hpp"
+#include "shell/picture_pair.hpp"
 #include "shell_test_support.hpp"
 
 namespace vessantor::test {
