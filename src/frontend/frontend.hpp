@@ -2,7 +2,7 @@
 // How the emulated PC meets the host: a frontend presents the machine's
 // screen and feeds it keys and mouse input. Three implementations: an SDL2
 // window and a terminal for people, a headless one for batch runs, scripts
-// and tests.
+// and tests (the choice between them: frontend/create_frontend).
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,13 +45,5 @@ protected:
 private:
     bool quitAsked_ = false;
 };
-
-// The headless frontend when it is forced or a key script is given; the
-// terminal when it is asked for; otherwise the SDL window when a display is
-// there, the terminal when standard input and output are one, and the
-// headless frontend when neither is. Null with a message in `error` when the
-// options cannot be honoured: an unreadable or invalid key script, a missing
-// text font, no window or no usable terminal to be had.
-std::unique_ptr<Frontend> CreateFrontend(Machine& machine, const FrontendOptions& options, std::string& error);
 
 }  // namespace vessantor

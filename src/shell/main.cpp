@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/frontend.hpp"
+#include "frontend/create_frontend.hpp"
 #include "shell/batch_render.hpp"
 #include "shell/command_line.hpp"
 #include "shell/interactive.hpp"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/frontend.hpp"
+#include "frontend/create_frontend.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/mouse.hpp"
 
