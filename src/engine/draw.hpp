@@ -1,6 +1,7 @@
 #pragma once
-// Drawing: the render driver and its three passes (Normal, Sphere, Fast),
-// pixel plotting and the escape poll between scan lines.
+// Drawing: the render driver and its three passes (Normal, Sphere, Fast)
+// and the escape poll between scan lines (plotting a pixel:
+// engine/plot_point).
 //
 // The passes compute on every core: workers, each with its own copy of the
 // render context, compute rows (or a row of grid blocks) ahead, down to the
@@ -15,31 +16,14 @@
 // they had been, so records from files that describe windows far larger than
 // any mode draw in bounded time.
 #include <cstdint>
-#include <functional>
 
+#include "engine/draw_options.hpp"
 #include "engine/engine.hpp"
 #include "engine/render_context.hpp"
 #include "graphics/graphics_device.hpp"
 #include "platform/machine.hpp"
 
 namespace vessantor {
-
-class WorkerPool;
-
-struct DrawOptions {
-    // Worker threads; 0 means all cores, 1 computes on the calling thread.
-    unsigned threads = 0;
-    // Called on the calling thread as rows complete (grid rows in the Fast
-    // style). rowsDone counts from the top of the pass's area.
-    std::function<void(std::int32_t rowsDone, std::int32_t rowsTotal)> progress;
-    // A pool to reuse across drawings (the movie maker draws many); when set,
-    // `threads` is ignored.
-    WorkerPool* pool = nullptr;
-    // At most this many iterations a point whatever the record asks (0: no
-    // bound), so that a harness feeding arbitrary input keeps every drawing
-    // short. The program itself never sets it.
-    std::uint16_t iterationCeiling = 0;
-};
 
 // Derives the drawing values (PrepareDraw), runs the pass of renderStyle
 // (0 Normal, 1 Sphere, 2 Fast, anything else none) and stores the status in
@@ -50,13 +34,6 @@ void Draw(FractalEngine& engine, GraphicsDevice& device, Machine& machine, const
 void DrawNormal(FractalEngine& engine, GraphicsDevice& device, Machine& machine, const DrawOptions& options = {});
 void DrawSphere(FractalEngine& engine, GraphicsDevice& device, Machine& machine, const DrawOptions& options = {});
 void DrawFast(FractalEngine& engine, GraphicsDevice& device, Machine& machine, const DrawOptions& options = {});
-
-// Plots colour number `colour` at the resume position (posx, posy) of the
-// window, split into red, green and blue by the percentages.
-void PlotPoint(FractalEngine& engine, GraphicsDevice& device, std::uint16_t colour);
-
-// The colour PlotPoint hands to PutPixel for a colour number and `bits`.
-PixelColour PixelFor(const FractalEngine& engine, std::uint8_t bits, std::uint16_t colour);
 
 // One keyboard poll: reads a waiting character into lastKey; true for Esc.
 bool PollEscape(FractalEngine& engine, Machine& machine);

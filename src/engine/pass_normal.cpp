@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/colouring.hpp"
+#include "engine/draw.hpp"
 #include "engine/pass_support.hpp"
 #include "engine/two_pixel_kernel.hpp"
 

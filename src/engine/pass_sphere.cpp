@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/colouring.hpp"
+#include "engine/draw.hpp"
 #include "engine/pass_support.hpp"
 
 namespace vessantor {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "engine/plot_point.hpp"
 #include "platform/keyboard.hpp"
 
 namespace vessantor {

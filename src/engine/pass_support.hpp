@@ -7,8 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/draw.hpp"
+#include "engine/draw_options.hpp"
+#include "engine/engine.hpp"
 #include "engine/worker_pool.hpp"
+#include "graphics/graphics_device.hpp"
+#include "platform/machine.hpp"
 
 namespace vessantor {
 

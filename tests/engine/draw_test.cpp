@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/draw.hpp"
+#include "engine/plot_point.hpp"
 #include "passes_fixture.hpp"
 
 namespace vessantor {

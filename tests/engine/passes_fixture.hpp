@@ -11,6 +11,7 @@
 #include "engine/colouring.hpp"
 #include "engine/draw.hpp"
 #include "engine/engine.hpp"
+#include "engine/plot_point.hpp"
 #include "graphics/graphics_device.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
