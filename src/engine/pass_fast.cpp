@@ -1,6 +1,8 @@
 // The Fast pass: the formula is evaluated on a grid of 5 x 5 pixel blocks,
 // and a block whose four corner colours agree is filled without further
-// evaluation.
+// evaluation. The margins the grid leaves on the right and at the bottom
+// are drawn afterwards with the Normal pass's pixels, so that the picture
+// covers the whole window.
 #include <array>
 #include <condition_variable>
 #include <mutex>
@@ -8,6 +10,7 @@
 
 #include "engine/colouring.hpp"
 #include "engine/draw.hpp"
+#include "engine/normal_rows.hpp"
 #include "engine/pass_support.hpp"
 
 namespace vessantor {
@@ -192,34 +195,20 @@ bool PassGridRows(FractalEngine& engine, Machine& machine, const FastPlan& plan,
     return !passed.escaped;
 }
 
-}  // namespace
-
-void DrawFast(FractalEngine& engine, GraphicsDevice& device, Machine& machine, const DrawOptions& options) {
-    if (engine.context.formula == nullptr) return;
-    FastPlan plan;
-    plan.params = engine.params;
-    plan.originX = engine.originX;
-    plan.originY = engine.originY;
-    plan.stepX = engine.stepX;
-    plan.stepY = engine.stepY;
-    plan.gridX = static_cast<Real80>(kGrid) * engine.stepX;
-    plan.gridY = static_cast<Real80>(kGrid) * engine.stepY;
-    plan.blocksX = Trunc(static_cast<Real80>(engine.spanX) / static_cast<Real80>(kGrid));
-    plan.gridRows = Trunc(static_cast<Real80>(engine.spanY) / static_cast<Real80>(kGrid));
+// The grid rows 1..NY, the top grid row's corners first. False after an Esc.
+bool DrawGrid(FractalEngine& engine, GraphicsDevice& device, Machine& machine, FastPlan& plan,
+              const DrawOptions& options) {
     // The top grid row plots nothing; it is only computed when a row of
     // blocks below it needs its corners.
-    if (plan.gridRows < 1) return;
+    if (plan.gridRows < 1) return true;
 
     const ScreenExtent screen = PlotExtent(device);
     plan.screenColumns = OnScreen(engine.originX, screen.width);
     plan.screenRows = OnScreen(engine.originY, screen.height);
     plan.blocks = BlocksOnScreen(plan.blocksX, plan.screenColumns);
     plan.bands = BlocksOnScreen(plan.gridRows, plan.screenRows);
-    if (plan.blocks.Empty() || plan.bands.Empty()) {
-        PassGridRows(engine, machine, plan, 1, plan.gridRows, options);
-        return;
-    }
-    if (!PassGridRows(engine, machine, plan, 1, plan.bands.lo - 1, options)) return;
+    if (plan.blocks.Empty() || plan.bands.Empty()) return PassGridRows(engine, machine, plan, 1, plan.gridRows, options);
+    if (!PassGridRows(engine, machine, plan, 1, plan.bands.lo - 1, options)) return false;
 
     plan.x = AscendingRun(engine.params.xmin, plan.gridX, plan.blocks.lo - 1, plan.blocks.Size() + 1);
     plan.y = DescendingRun(engine.params.ymax, plan.gridY, plan.bands.lo - 1, plan.bands.Size() + 1);
@@ -242,9 +231,50 @@ void DrawFast(FractalEngine& engine, GraphicsDevice& device, Machine& machine, c
             if (escaped) board.Cancel();
             return !escaped;
         });
-    if (escaped) return;
+    if (escaped) return false;
 
-    PassGridRows(engine, machine, plan, plan.bands.hi + 1, plan.gridRows - plan.bands.hi, options);
+    return PassGridRows(engine, machine, plan, plan.bands.hi + 1, plan.gridRows - plan.bands.hi, options);
+}
+
+// Columns 5*NX..spanX beside the grid's rows, then rows 5*NY..spanY across
+// the whole width, each pixel leaving posx and posy on itself as the grid's
+// pixels do. A window without columns or rows has no margins.
+void DrawMargins(FractalEngine& engine, GraphicsDevice& device, Machine& machine, const FastPlan& plan,
+                 const DrawOptions& options) {
+    if (engine.spanX < 0 || engine.spanY < 0) return;
+    const std::int64_t gridRight = kGrid * std::max<std::int64_t>(plan.blocksX, 0);
+    const std::int64_t gridBottom = kGrid * std::max<std::int64_t>(plan.gridRows, 0);
+    const RowDone lastPixel = [&engine](std::int64_t row) {
+        engine.params.posx = engine.spanX;
+        engine.params.posy = ToInt32(row);
+    };
+    const NormalRows right{{0, gridBottom - 1}, gridRight, {gridRight, engine.spanX}};
+    if (!DrawNormalRows(engine, device, machine, options, right, lastPixel)) return;
+    const NormalRows bottom{{gridBottom, engine.spanY}, 0, {0, engine.spanX}};
+    DrawNormalRows(engine, device, machine, options, bottom, lastPixel);
+}
+
+}  // namespace
+
+void DrawFast(FractalEngine& engine, GraphicsDevice& device, Machine& machine, const DrawOptions& options) {
+    if (engine.context.formula == nullptr) return;
+    FastPlan plan;
+    plan.params = engine.params;
+    plan.originX = engine.originX;
+    plan.originY = engine.originY;
+    plan.stepX = engine.stepX;
+    plan.stepY = engine.stepY;
+    plan.gridX = static_cast<Real80>(kGrid) * engine.stepX;
+    plan.gridY = static_cast<Real80>(kGrid) * engine.stepY;
+    plan.blocksX = Trunc(static_cast<Real80>(engine.spanX) / static_cast<Real80>(kGrid));
+    plan.gridRows = Trunc(static_cast<Real80>(engine.spanY) / static_cast<Real80>(kGrid));
+    // One pool for the grid and both margins.
+    PassPool pool(options);
+    DrawOptions shared = options;
+    shared.pool = pool.Get();
+    shared.threads = 1;
+    if (!DrawGrid(engine, device, machine, plan, shared)) return;
+    DrawMargins(engine, device, machine, plan, shared);
 }
 
 }  // namespace vessantor

@@ -97,7 +97,7 @@ TEST(BadRecords, LargestIterationLimit) {
             engine.SetDrawStyle(drawStyle);
             engine.SetPosition(0, 0);
             Draw(engine, screen.device, screen.machine);
-            EXPECT_EQ(engine.params.posy, 3) << type;
+            EXPECT_EQ(engine.params.posy, 4) << type;
         }
     }
 }

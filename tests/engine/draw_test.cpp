@@ -60,18 +60,18 @@ TEST(Draw, AnIterationCeilingBoundsTheLimitButNotTheRecord) {
     EXPECT_EQ(engine.params.maxIteration, 5000);
 }
 
-TEST(Draw, DefaultMandelbrotLeavesLastColumnAndRowAlone) {
+TEST(Draw, DefaultMandelbrotCoversTheWholeWindow) {
     for (unsigned threads : {1u, 4u}) {
         Screen screen;
         FractalEngine engine;
         FullScreen(engine);
         Draw(engine, screen.device, screen.machine, Threads(threads));
         EXPECT_EQ(screen.Index(0, 0), 1);  // (-2, 1.5) escapes at once
-        for (std::int32_t y = 0; y < 200; ++y) EXPECT_EQ(screen.Index(319, y), 0xEE) << y;
-        for (std::int32_t x = 0; x < 320; ++x) EXPECT_EQ(screen.Index(x, 199), 0xEE) << x;
+        for (std::int32_t y = 0; y < 200; ++y) EXPECT_NE(screen.Index(319, y), 0xEE) << y;
+        for (std::int32_t x = 0; x < 320; ++x) EXPECT_NE(screen.Index(x, 199), 0xEE) << x;
         EXPECT_NE(screen.Index(318, 198), 0xEE);
         EXPECT_EQ(engine.params.posx, 0);
-        EXPECT_EQ(engine.params.posy, 199);
+        EXPECT_EQ(engine.params.posy, 200);
         // A complete drawing draws nothing more.
         screen.Fill(0x11);
         Draw(engine, screen.device, screen.machine, Threads(threads));
@@ -112,7 +112,7 @@ TEST(Draw, EscDuringRowTenStopsAfterItAndTheNextDrawGoesOn) {
         EXPECT_NE(screen.Index(5, 10), 0xEE);
         for (std::int32_t x = 0; x < 320; ++x) ASSERT_EQ(screen.Index(x, 11), 0xEE) << x;
         Draw(engine, screen.device, screen.machine, Threads(threads));
-        EXPECT_EQ(engine.params.posy, 199);
+        EXPECT_EQ(engine.params.posy, 200);
         EXPECT_EQ(screen.Bytes(), expected) << threads << " threads";
     }
 }
@@ -124,7 +124,7 @@ TEST(Draw, OtherKeysAreConsumedAndIgnored) {
     PushKey(screen.machine, 'a');
     PushExtendedKey(screen.machine, key::kUp);
     Draw(engine, screen.device, screen.machine, Threads(1));
-    EXPECT_EQ(engine.params.posy, 29);
+    EXPECT_EQ(engine.params.posy, 30);
     EXPECT_FALSE(KeyAvailable(screen.machine));
     EXPECT_EQ(engine.context.lastKey, key::kUp);  // the 0 first, then the scan code
 }
@@ -219,7 +219,7 @@ TEST(Draw, NormalPassOfHostileRecordsMatchesTheOneThreadOrder) {
             engine.SetMaxIteration(20);
             Draw(engine, screen.device, screen.machine, Threads(threads));
             EXPECT_EQ(engine.params.posx, 0) << c.what;
-            EXPECT_EQ(engine.params.posy, std::max(engine.spanY, c.posy)) << c.what;
+            EXPECT_EQ(engine.params.posy, std::max(engine.spanY + 1, c.posy)) << c.what;
             if (!c.modelRuns) continue;
             Screen model;
             FractalEngine reference;
@@ -248,7 +248,7 @@ TEST(Draw, HugeWindowOnScreenDrawsTheSamePixelsAsItsVisiblePart) {
     reference.params = engine.params;
     reference.SetPosition(0, 0);
     reference.PrepareDraw();
-    reference.spanX = 320;  // the same steps, stopped at the screen's edge
+    reference.spanX = 319;  // the same steps, stopped at the screen's last column
     testing_passes::ModelNormal(reference, model.device, model.machine);
     EXPECT_EQ(wide.Bytes(), model.Bytes());
 }

@@ -16,16 +16,21 @@ void FastWindow(FractalEngine& engine, std::int32_t x1, std::int32_t y1, std::in
     engine.SetRenderStyle(kRenderFast);
 }
 
-TEST(DrawFast, NarrowOrLowWindowsPlotNothing) {
-    for (auto [w, h] : {std::pair{4, 100}, std::pair{100, 4}, std::pair{1, 1}}) {
-        Screen screen;
-        FractalEngine engine;
+// The grid has no blocks there: its margins are the whole window.
+TEST(DrawFast, NarrowOrLowWindowsAreDrawnAsTheNormalPassDrawsThem) {
+    for (auto [w, h] : {std::pair{4, 100}, std::pair{100, 4}, std::pair{1, 1}, std::pair{0, 0}}) {
+        Screen screen, normal;
+        FractalEngine engine, reference;
         FastWindow(engine, 10, 10, 10 + w, 10 + h);
+        FastWindow(reference, 10, 10, 10 + w, 10 + h);
+        reference.SetRenderStyle(kRenderNormal);
         const auto before = screen.Bytes();
         Draw(engine, screen.device, screen.machine, Threads(1));
-        EXPECT_EQ(screen.Bytes(), before) << w << "x" << h;
-        EXPECT_EQ(engine.params.posx, 0);
-        EXPECT_EQ(engine.params.posy, 0);
+        Draw(reference, normal.device, normal.machine, Threads(1));
+        EXPECT_NE(screen.Bytes(), before) << w << "x" << h;
+        EXPECT_EQ(screen.Bytes(), normal.Bytes()) << w << "x" << h;
+        EXPECT_EQ(engine.params.posx, w);
+        EXPECT_EQ(engine.params.posy, h);
     }
 }
 
@@ -37,12 +42,12 @@ TEST(DrawFast, UniformCornersCostOnlyTheGridAndFillEveryBlock) {
     engine.context.formula = testing_passes::CountingFormula;
     testing_passes::g_probeCalls = 0;
     DrawFast(engine, screen.device, screen.machine, Threads(1));
-    EXPECT_EQ(testing_passes::g_probeCalls.load(), (63 + 1) * (39 + 1));
+    // The margins beyond the grid's 315 x 195 pixels cost one call a pixel.
+    EXPECT_EQ(testing_passes::g_probeCalls.load(), (63 + 1) * (39 + 1) + (320 * 200 - 315 * 195));
     for (std::int32_t y = 0; y < 200; ++y)
-        for (std::int32_t x = 0; x < 320; ++x)
-            ASSERT_EQ(screen.Index(x, y), (x < 315 && y < 195) ? 7 : 0xEE) << x << "," << y;
-    EXPECT_EQ(engine.params.posx, 314);
-    EXPECT_EQ(engine.params.posy, 194);
+        for (std::int32_t x = 0; x < 320; ++x) ASSERT_EQ(screen.Index(x, y), 7) << x << "," << y;
+    EXPECT_EQ(engine.params.posx, 319);
+    EXPECT_EQ(engine.params.posy, 199);
 }
 
 TEST(DrawFast, FarOutsideTheSetEveryPointEscapesAtOnce) {
@@ -53,7 +58,8 @@ TEST(DrawFast, FarOutsideTheSetEveryPointEscapesAtOnce) {
     Draw(engine, screen.device, screen.machine, Threads(3));
     EXPECT_EQ(screen.Index(0, 0), 1);
     EXPECT_EQ(screen.Index(314, 194), 1);
-    EXPECT_EQ(screen.Index(315, 194), 0xEE);
+    EXPECT_EQ(screen.Index(315, 194), 1);
+    EXPECT_EQ(screen.Index(319, 199), 1);
 }
 
 TEST(DrawFast, EscEndsARowOfBlocksAndTheNextFastDrawStartsAtTheTop) {
@@ -111,8 +117,9 @@ TEST(DrawFast, HugeWindowsFinish) {
     FastWindow(engine, 0, -50, std::numeric_limits<std::int32_t>::max(), 1000000000);
     engine.SetMaxIteration(10);
     Draw(engine, screen.device, screen.machine, Threads(4));
-    EXPECT_EQ(engine.params.posx, 5 * (std::numeric_limits<std::int32_t>::max() / 5) - 1);
-    EXPECT_EQ(engine.params.posy, 5 * (1000000050 / 5) - 1);
+    // The last pixel is the bottom margin's last.
+    EXPECT_EQ(engine.params.posx, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(engine.params.posy, 1000000050);
     EXPECT_NE(screen.Index(0, 0), 0xEE);
     // Wider than 32 bits can say: the span wraps and the grid has no columns.
     FastWindow(engine, -1000000, 0, std::numeric_limits<std::int32_t>::max(), 100);

@@ -94,13 +94,30 @@ inline std::uint16_t Colour(FractalEngine& e, Real80 x, Real80 y) {
     return MapColor(e.params, e.context, r);
 }
 
+// Where the Normal pass's walk from the window's top left corner is at
+// column c and row r: c single additions of stepX, r single subtractions of
+// stepY. A walk that starts before the window (only a file holds a negative
+// position) starts where the multiplication puts it.
+inline Real80 WalkedX(const FractalEngine& e, std::int64_t c) {
+    if (c < 0) return e.params.xmin + static_cast<Real80>(c) * e.stepX;
+    Real80 x = e.params.xmin;
+    for (std::int64_t i = 0; i < c; ++i) x = x + e.stepX;
+    return x;
+}
+inline Real80 WalkedY(const FractalEngine& e, std::int64_t r) {
+    if (r < 0) return e.params.ymax - static_cast<Real80>(r) * e.stepY;
+    Real80 y = e.params.ymax;
+    for (std::int64_t i = 0; i < r; ++i) y = y - e.stepY;
+    return y;
+}
+
 // The passes exactly as their algorithms read, one pixel after the other.
 inline void ModelNormal(FractalEngine& e, GraphicsDevice& d, Machine& m) {
     FractalParams& p = e.params;
-    Real80 y = p.ymax - static_cast<Real80>(p.posy) * e.stepY;
-    while (p.posy < e.spanY) {
-        Real80 x = p.xmin + static_cast<Real80>(p.posx) * e.stepX;
-        while (p.posx < e.spanX) {
+    Real80 y = WalkedY(e, p.posy);
+    while (p.posy <= e.spanY) {
+        Real80 x = WalkedX(e, p.posx);
+        while (p.posx <= e.spanX) {
             PlotPoint(e, d, Colour(e, x, y));
             p.posx = p.posx + 1;
             x = x + e.stepX;
@@ -174,6 +191,25 @@ inline void ModelFast(FractalEngine& e, GraphicsDevice& d, Machine& m) {
         corner[static_cast<std::size_t>(nx)] = left;
         if (PollEscape(e, m)) return;
     }
+    // The margins the grid leaves, with the Normal pass's pixels: beside the
+    // grid's rows first, then the rows below it across the whole width.
+    if (e.spanX < 0 || e.spanY < 0) return;
+    const auto margin = [&](std::int32_t firstRow, std::int32_t lastRow, std::int32_t firstColumn) {
+        for (std::int32_t row = firstRow; row <= lastRow; ++row) {
+            const Real80 y = WalkedY(e, row);
+            Real80 x = WalkedX(e, firstColumn);
+            for (std::int32_t col = firstColumn; col <= e.spanX; ++col) {
+                p.posx = col;
+                p.posy = row;
+                PlotPoint(e, d, Colour(e, x, y));
+                x = x + e.stepX;
+            }
+            if (PollEscape(e, m)) return false;
+        }
+        return true;
+    };
+    if (!margin(0, 5 * std::max(ny, 0) - 1, 5 * nx)) return;
+    margin(5 * std::max(ny, 0), e.spanY, 0);
 }
 
 inline void ModelPass(FractalEngine& e, GraphicsDevice& d, Machine& m) {

@@ -47,11 +47,12 @@ protected:
     }
 
     // A small MANDELBROT parameter file for a 320 x 200, 8-bit picture.
-    void WriteParams(const std::string& name, std::uint8_t bits = 8, std::int32_t x2 = 319, std::int32_t y2 = 199) {
+    void WriteParams(const std::string& name, std::uint8_t bits = 8, std::int32_t x2 = 319, std::int32_t y2 = 199,
+                     std::uint16_t limit = 40) {
         FractalEngine engine;
         engine.SetVideoMode(1, bits);
         engine.SetWindow(0, 0, x2, y2);
-        engine.SetMaxIteration(40);
+        engine.SetMaxIteration(limit);
         engine.SetPosition(17, 33);  // a fresh run ignores it
         ASSERT_EQ(SaveParams(engine, name), ErrorCode::NoError);
     }
@@ -108,11 +109,11 @@ TEST_F(BatchRun, FreshRunSavesPictureAndFinalPosition) {
     const Outcome o = Run({"C:\\PICS\\SPIRAL.PCX"});
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_TRUE(fs::exists("SPIRAL.PCX"));
-    EXPECT_EQ(lastPosy_, 199);
+    EXPECT_EQ(lastPosy_, 200);
     FractalEngine saved;
     ASSERT_EQ(LoadParams(saved, "SPIRAL.VSR"), ErrorCode::NoError);
     EXPECT_EQ(saved.params.posx, 0);
-    EXPECT_EQ(saved.params.posy, 199);
+    EXPECT_EQ(saved.params.posy, 200);
 }
 
 TEST_F(BatchRun, DemoSavesNothing) {
@@ -126,22 +127,34 @@ TEST_F(BatchRun, DemoSavesNothing) {
 
 // An Esc stops the drawing after a row; the partial picture and its resume
 // position are saved, and further runs finish the same picture that one
-// uninterrupted run draws.
+// uninterrupted run draws. The view is one where a resume row placed by
+// multiplication instead of the pass's own subtractions changes pixels.
 TEST_F(BatchRun, InterruptedRunResumesToTheSamePicture) {
+    const auto writeParams = [this](const std::string& name, std::uint8_t bits) {
+        WriteParams(name, bits, 319, 199, 1000);
+        FractalEngine engine;
+        ASSERT_EQ(LoadParams(engine, name), ErrorCode::NoError);
+        engine.SetCorners(-0.747L, 0.108L, -0.742L, 0.1111L);
+        ASSERT_EQ(SaveParams(engine, name), ErrorCode::NoError);
+    };
     for (std::uint8_t bits : {8, 24}) {
-        WriteParams("WHOLE.VSR", bits);
+        writeParams("WHOLE.VSR", bits);
         ASSERT_EQ(Run({"WHOLE"}).status, 0);
         const auto whole = ReadAll("WHOLE.PCX");
 
-        WriteParams("PART.VSR", bits);
+        writeParams("PART.VSR", bits);
         ASSERT_EQ(Run({"PART"}, "\x1b", 3).status, 0);
         EXPECT_EQ(lastPosy_, 1);
         FractalEngine partial;
         ASSERT_EQ(LoadParams(partial, "PART.VSR"), ErrorCode::NoError);
         EXPECT_EQ(partial.params.posy, 1);
 
+        // Other keys are consumed a poll each: the Esc comes after row 42.
+        ASSERT_EQ(Run({"PART"}, std::string(41, 'x') + "\x1b", 4).status, 0);
+        EXPECT_EQ(lastPosy_, 43);
+
         ASSERT_EQ(Run({"PART"}, "", 1).status, 0);
-        EXPECT_EQ(lastPosy_, 199);
+        EXPECT_EQ(lastPosy_, 200);
         EXPECT_EQ(ReadAll("PART.PCX"), whole) << int(bits);
         // A run after the drawing is complete draws nothing and saves the same.
         ASSERT_EQ(Run({"PART"}).status, 0);

@@ -21,7 +21,7 @@ constexpr const char* kFfmpeg = "/usr/bin/ffmpeg";
 constexpr const char* kPython = "/usr/bin/python3";
 
 // Picture pairs come from the batch render. Frame i of the movie (ffmpeg's f00i.png) shows E<i>.PCX in the frame
-// window x1..x2 - 1, y1..y2 - 1 and colour 0 elsewhere; the ring frame
+// window x1..x2, y1..y2 and colour 0 elsewhere; the ring frame
 // after the last shows the first again.
 constexpr const char* kCompareFrames = R"(
 import sys, glob
@@ -33,13 +33,13 @@ for i, name in enumerate(frames):
     frame = Image.open(name)
     if frame.mode != 'P': sys.exit(name + ' is no palette picture')
     expected = Image.open('E%d.PCX' % (i % count + 1))
-    inside = frame.crop((x1, y1, x2, y2)).tobytes()
-    if inside != expected.crop((0, 0, x2 - x1, y2 - y1)).tobytes(): sys.exit(name + ': wrong picture')
+    inside = frame.crop((x1, y1, x2 + 1, y2 + 1)).tobytes()
+    if inside != expected.crop((0, 0, x2 - x1 + 1, y2 - y1 + 1)).tobytes(): sys.exit(name + ': wrong picture')
     # PCX keeps the 6-bit DAC values times 4, ffmpeg widens them to 8 bits.
     dac = [v >> 2 for v in expected.getpalette()[:768]]
     if frame.getpalette()[:768] != [v << 2 | v >> 4 for v in dac]: sys.exit(name + ': wrong palette')
     outside = list(frame.tobytes())
-    for y in range(y1, y2): outside[y * 320 + x1:y * 320 + x2] = [0] * (x2 - x1)
+    for y in range(y1, y2 + 1): outside[y * 320 + x1:y * 320 + x2 + 1] = [0] * (x2 - x1 + 1)
     if any(outside): sys.exit(name + ': drawn outside the frame window')
 )";
 

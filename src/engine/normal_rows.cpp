@@ -1,0 +1,159 @@
+#include "engine/normal_rows.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/colouring.hpp"
+#include "engine/draw.hpp"
+#include "engine/two_pixel_kernel.hpp"
+
+namespace vessantor {
+
+namespace {
+
+// The walk's x at column `column` and y at row `row` (see the header).
+Real80 WalkX(const FractalEngine& engine, std::int64_t column) {
+    if (column < 0) return engine.params.xmin + static_cast<Real80>(column) * engine.stepX;
+    return AddRepeatedly(engine.params.xmin, engine.stepX, column);
+}
+
+Real80 WalkY(const FractalEngine& engine, std::int64_t row) {
+    if (row < 0) return engine.params.ymax - static_cast<Real80>(row) * engine.stepY;
+    return SubtractRepeatedly(engine.params.ymax, engine.stepY, row);
+}
+
+// The plane x of each on-screen column of a row that runs from column
+// `first` to `last`.
+struct RowColumns {
+    Interval columns;
+    std::vector<Real80> x;
+};
+
+RowColumns ColumnsFrom(const FractalEngine& engine, std::int64_t first, std::int64_t last, Interval onScreen) {
+    RowColumns row;
+    row.columns = Intersect({first, last}, onScreen);
+    if (row.columns.Empty()) return row;
+    row.x = AscendingRun(WalkX(engine, first), engine.stepX, row.columns.lo - first, row.columns.Size());
+    return row;
+}
+
+// Rows are computed in pieces of at most this many columns, so that the
+// pieces of an expensive row (the set's interior at a high limit) spread over
+// the workers and no core is left idle while the last rows finish. The
+// calling thread still writes and polls whole rows.
+constexpr std::int64_t kPieceColumns = 160;
+
+// Everything the workers read, fixed before the first row is handed out.
+struct RowsPlan {
+    FractalParams params;       // the record as the colouring sees it
+    const PixelTable* pixels = nullptr;
+    std::int32_t originX = 0, originY = 0;
+    std::int64_t firstRow = 0;  // the row that starts at the first column
+    Interval rows;              // on-screen rows to draw
+    RowColumns firstColumns;    // the first row's columns
+    RowColumns columns;         // every later row's columns
+    std::vector<Real80> y;      // plane y of each row of `rows`
+    std::int64_t piecesPerRow = 1;
+
+    const RowColumns& ColumnsOf(std::int64_t row) const { return row == firstRow ? firstColumns : columns; }
+    std::int64_t RowOf(std::int64_t item) const { return rows.lo + item / piecesPerRow; }
+    bool EndsRow(std::int64_t item) const { return item % piecesPerRow == piecesPerRow - 1; }
+};
+
+struct RowSink {
+    const RowsPlan& plan;
+    std::uint8_t* first;
+    int size;
+
+    static void Take(void* data, std::size_t index, std::uint16_t result, RenderContext& ctx) {
+        const RowSink& sink = *static_cast<const RowSink*>(data);
+        sink.plan.pixels->Store(sink.first + index * static_cast<std::size_t>(sink.size),
+                                MapColor(sink.plan.params, ctx, result));
+    }
+};
+
+// One on-screen run per piece: a row's columns are a single interval, and
+// its pieces cut it into stretches of kPieceColumns (the first row may have
+// fewer pieces; the items left over compute nothing).
+void ComputePiece(const RowsPlan& plan, std::int64_t item, RenderContext& ctx, ItemBuffer& out) {
+    const std::int64_t rowIndex = plan.RowOf(item);
+    const RowColumns& row = plan.ColumnsOf(rowIndex);
+    const std::size_t first = static_cast<std::size_t>((item % plan.piecesPerRow) * kPieceColumns);
+    if (first >= row.x.size()) return;
+    const std::size_t count = std::min(row.x.size() - first, static_cast<std::size_t>(kPieceColumns));
+    const Real80* x = row.x.data() + first;
+    const Real80 y = plan.y[static_cast<std::size_t>(rowIndex - plan.rows.lo)];
+    const PixelTable& pixels = *plan.pixels;
+    const int size = pixels.PixelBytes();
+    std::uint8_t* at = out.AddRun(ToInt32(plan.originY + rowIndex),
+                                  ToInt32(plan.originX + row.columns.lo + static_cast<std::int64_t>(first)),
+                                  static_cast<std::int32_t>(count), size);
+    if (const RowFormulaFn rowFormula = RowFormulaOf(ctx)) {
+        RowSink sink{plan, at, size};
+        rowFormula(ctx, x, count, y, RowSink::Take, &sink);
+        return;
+    }
+    const FormulaFn formula = ctx.formula;
+    for (std::size_t i = 0; i < count; ++i) {
+        ctx.pointX = x[i];
+        ctx.pointY = y;
+        const std::uint16_t r = formula(ctx, x[i], y);
+        pixels.Store(at, MapColor(plan.params, ctx, r));
+        at += size;
+    }
+}
+
+// `count` rows from `first` on with nothing on the screen: only their polls.
+bool PassQuietRows(FractalEngine& engine, Machine& machine, std::int64_t first, std::int64_t count,
+                   const RowDone& rowDone) {
+    if (count <= 0) return true;
+    const RowsPassed passed = PassRows(engine, machine, count);
+    rowDone(first + passed.rows - 1);
+    return !passed.escaped;
+}
+
+}  // namespace
+
+bool DrawNormalRows(FractalEngine& engine, GraphicsDevice& device, Machine& machine, const DrawOptions& options,
+                    const NormalRows& area, const RowDone& rowDone) {
+    if (area.rows.Empty()) return true;
+    const ScreenExtent screen = PlotExtent(device);
+    const Interval screenColumns = OnScreen(engine.originX, screen.width);
+
+    RowsPlan plan;
+    plan.params = engine.params;
+    plan.originX = engine.originX;
+    plan.originY = engine.originY;
+    plan.firstRow = area.rows.lo;
+    plan.rows = Intersect(area.rows, OnScreen(engine.originY, screen.height));
+
+    const std::int64_t above = plan.rows.Empty() ? area.rows.Size() : plan.rows.lo - area.rows.lo;
+    if (!PassQuietRows(engine, machine, area.rows.lo, above, rowDone)) return false;
+    if (plan.rows.Empty()) return true;
+
+    plan.firstColumns = ColumnsFrom(engine, area.firstColumn, area.columns.hi, screenColumns);
+    plan.columns = ColumnsFrom(engine, area.columns.lo, area.columns.hi, screenColumns);
+    plan.y = DescendingRun(WalkY(engine, area.rows.lo), engine.stepY, plan.rows.lo - area.rows.lo, plan.rows.Size());
+    const std::int64_t widest = std::max(plan.firstColumns.columns.Size(), plan.columns.columns.Size());
+    plan.piecesPerRow = std::max<std::int64_t>(1, (widest + kPieceColumns - 1) / kPieceColumns);
+
+    const PixelTable pixels(engine, device.bits);
+    plan.pixels = &pixels;
+    PassPool pool(options);
+    bool escaped = false;
+    RunInOrder(
+        pool.Get(), engine.context, plan.rows.Size() * plan.piecesPerRow,
+        [&plan](std::int64_t item, RenderContext& ctx, ItemBuffer& out) { ComputePiece(plan, item, ctx, out); },
+        [&](std::int64_t item, const ItemBuffer& pixels) {
+            PlotRuns(device, pixels);
+            if (!plan.EndsRow(item)) return true;
+            rowDone(plan.RowOf(item));
+            escaped = PollEscape(engine, machine);
+            return !escaped;
+        });
+    if (escaped) return false;
+
+    return PassQuietRows(engine, machine, plan.rows.hi + 1, area.rows.hi - plan.rows.hi, rowDone);
+}
+
+}  // namespace vessantor
