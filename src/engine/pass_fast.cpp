@@ -207,7 +207,8 @@ bool DrawGrid(FractalEngine& engine, GraphicsDevice& device, Machine& machine, F
     plan.screenRows = OnScreen(engine.originY, screen.height);
     plan.blocks = BlocksOnScreen(plan.blocksX, plan.screenColumns);
     plan.bands = BlocksOnScreen(plan.gridRows, plan.screenRows);
-    if (plan.blocks.Empty() || plan.bands.Empty()) return PassGridRows(engine, machine, plan, 1, plan.gridRows, options);
+    if (plan.blocks.Empty() || plan.bands.Empty())
+        return PassGridRows(engine, machine, plan, 1, plan.gridRows, options);
     if (!PassGridRows(engine, machine, plan, 1, plan.bands.lo - 1, options)) return false;
 
     plan.x = AscendingRun(engine.params.xmin, plan.gridX, plan.blocks.lo - 1, plan.blocks.Size() + 1);

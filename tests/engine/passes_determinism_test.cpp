@@ -140,29 +140,35 @@ namespace {
 
 // With a formula that tells every bit of its point apart, each pixel shows
 // whether it was computed at exactly the point of the one-thread order
-// (repeated additions and subtractions, resume column in the first row).
+// (repeated additions and subtractions, resume column in the first row; a
+// resume position before the window placed by multiplication).
 TEST(PassDeterminism, PixelsAreComputedAtTheBitExactPointsOfTheOneThreadOrder) {
+    struct Start {
+        std::int32_t posx, posy;
+    };
     for (std::uint8_t style : {0, 1, 2})
-        for (unsigned threads : {1u, 5u}) {
-            Screen screen, model;
-            FractalEngine engine, reference;
-            for (FractalEngine* e : {&engine, &reference}) {
-                e->SetWindow(-7, 4, 250, 190);
-                e->SetCorners(-1.3L, -0.9L, 0.7L, 1.1L);
-                e->SetRenderStyle(style);
-                e->SetPosition(style == 1 ? 120 : 33, style == 1 ? 60 : 17);
-                testing_passes::PrepareWith(*e, testing_passes::HashFormula);
+        for (const Start start : {style == 1 ? Start{120, 60} : Start{33, 17}, Start{-5, -3}})
+            for (unsigned threads : {1u, 5u}) {
+                Screen screen, model;
+                FractalEngine engine, reference;
+                for (FractalEngine* e : {&engine, &reference}) {
+                    e->SetWindow(-7, 4, 250, 190);
+                    e->SetCorners(-1.3L, -0.9L, 0.7L, 1.1L);
+                    e->SetRenderStyle(style);
+                    e->SetPosition(start.posx, start.posy);
+                    testing_passes::PrepareWith(*e, testing_passes::HashFormula);
+                }
+                DrawOptions options;
+                options.threads = threads;
+                if (style == 0) DrawNormal(engine, screen.device, screen.machine, options);
+                if (style == 1) DrawSphere(engine, screen.device, screen.machine, options);
+                if (style == 2) DrawFast(engine, screen.device, screen.machine, options);
+                testing_passes::ModelPass(reference, model.device, model.machine);
+                EXPECT_EQ(screen.Bytes(), model.Bytes()) << "style " << int(style) << ", " << threads
+                                                         << " threads, from (" << start.posx << ", " << start.posy << ")";
+                EXPECT_EQ(engine.params.posx, reference.params.posx);
+                EXPECT_EQ(engine.params.posy, reference.params.posy);
             }
-            DrawOptions options;
-            options.threads = threads;
-            if (style == 0) DrawNormal(engine, screen.device, screen.machine, options);
-            if (style == 1) DrawSphere(engine, screen.device, screen.machine, options);
-            if (style == 2) DrawFast(engine, screen.device, screen.machine, options);
-            testing_passes::ModelPass(reference, model.device, model.machine);
-            EXPECT_EQ(screen.Bytes(), model.Bytes()) << "style " << int(style) << ", " << threads << " threads";
-            EXPECT_EQ(engine.params.posx, reference.params.posx);
-            EXPECT_EQ(engine.params.posy, reference.params.posy);
-        }
 }
 
 }  // namespace
