@@ -75,21 +75,4 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t code) {
     return std::nullopt;
 }
 
-std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at) {
-    if (at >= text.size()) return std::nullopt;
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || at + static_cast<std::size_t>(extra) >= text.size()) return std::nullopt;
-    char32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int i = 1; i <= extra; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        code = (code << 6) | (next & 0x3F);
-    }
-    constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
-    if (code < kShortest[extra] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return std::nullopt;
-    at += static_cast<std::size_t>(extra) + 1;
-    return code;
-}
-
 }  // namespace vessantor

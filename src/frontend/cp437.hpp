@@ -12,9 +12,4 @@ std::string Cp437ToUtf8(std::uint8_t character);
 // The cell value that shows this character; none for characters the PC lacks.
 std::optional<std::uint8_t> UnicodeToCp437(char32_t code);
 
-// Decodes one UTF-8 character at `at` and moves past it; none (and `at`
-// unchanged) for a malformed sequence, an overlong form, a surrogate or a
-// code beyond U+10FFFF.
-std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at);
-
 }  // namespace vessantor

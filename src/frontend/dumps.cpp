@@ -8,6 +8,7 @@
 #include "frontend/cp437.hpp"
 #include "frontend/screen_render.hpp"
 #include "host/replacing_file.hpp"
+#include "host/utf8.hpp"
 
 namespace vessantor {
 
@@ -111,7 +112,8 @@ bool WriteFrame(const std::string& path, const VideoState& video, bool sawGraphi
     }
     if (!sawGraphics) {
         // Nothing to show is not a failure of the run.
-        std::fprintf(stderr, "vessantor: no graphics screen was shown, so no frame dump in %s\n", path.c_str());
+        std::fprintf(stderr, "vessantor: no graphics screen was shown, so no frame dump in %s\n",
+                     ShownText(path).c_str());
         return true;
     }
     VideoState shown = video;
@@ -126,17 +128,17 @@ bool ExitDumps::Write(const VideoState& video) {
     written_ = true;
     bool ok = true;
     if (!screenPath_.empty() && !WriteScreenDump(screenPath_, video.text)) {
-        std::fprintf(stderr, "vessantor: cannot write the screen dump %s\n", screenPath_.c_str());
+        std::fprintf(stderr, "vessantor: cannot write the screen dump %s\n", ShownText(screenPath_).c_str());
         ok = false;
     }
     if (!screenPngPath_.empty() && font_ && !WriteTextScreenPng(screenPngPath_, video.text, *font_)) {
-        std::fprintf(stderr, "vessantor: cannot write the screen picture %s\n", screenPngPath_.c_str());
+        std::fprintf(stderr, "vessantor: cannot write the screen picture %s\n", ShownText(screenPngPath_).c_str());
         ok = false;
     }
     if (!framePath_.empty()) {
         Observe(video);
         if (!WriteFrame(framePath_, video, sawGraphics_, lastGraphics_)) {
-            std::fprintf(stderr, "vessantor: cannot write the frame dump %s\n", framePath_.c_str());
+            std::fprintf(stderr, "vessantor: cannot write the frame dump %s\n", ShownText(framePath_).c_str());
             ok = false;
         }
     }

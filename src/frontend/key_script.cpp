@@ -13,6 +13,7 @@
 
 #include "frontend/cp437.hpp"
 #include "frontend/pc_keys.hpp"
+#include "host/utf8.hpp"
 #include "platform/mouse.hpp"
 #include "platform/text_screen.hpp"
 
@@ -71,25 +72,6 @@ std::optional<std::uint8_t> FindButton(std::string_view word) {
     return std::nullopt;
 }
 
-// Script text as a message may echo it: control bytes and bytes that are not
-// UTF-8 as \xNN, so that a terminal shows them instead of acting on them.
-std::string Shown(std::string_view text) {
-    std::string out;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t start = at;
-        const std::optional<char32_t> code = DecodeUtf8(text, at);
-        if (code && *code >= 0x20 && *code != 0x7F) {
-            out.append(text.substr(start, at - start));
-            continue;
-        }
-        char escaped[5];
-        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(text[start]));
-        out += escaped;
-        at = start + 1;
-    }
-    return out;
-}
-
 // The one line being parsed: its words, and where the items go.
 class LineParser {
 public:
@@ -132,7 +114,7 @@ private:
         return false;
     }
 
-    bool Unknown(std::string_view word) { return Problem("unknown word \"" + Shown(word) + "\""); }
+    bool Unknown(std::string_view word) { return Problem("unknown word \"" + ShownText(word) + "\""); }
 
     void Add(ScriptItem item) {
         item.line = number_;
@@ -148,7 +130,7 @@ private:
     bool AddCharacter(char32_t code, std::string_view shown) {
         const std::optional<std::uint8_t> character = UnicodeToCp437(code);
         const std::optional<KeyStroke> stroke = character ? CharacterStroke(*character) : std::nullopt;
-        if (!stroke) return Problem("no key types \"" + Shown(shown) + "\"");
+        if (!stroke) return Problem("no key types \"" + ShownText(shown) + "\"");
         AddKey(*stroke);
         return true;
     }
@@ -156,7 +138,7 @@ private:
     bool QuotedText() {
         const std::size_t open = at_++;
         for (;;) {
-            if (at_ >= line_.size()) return Problem("text without its closing quote: " + Shown(line_.substr(open)));
+            if (at_ >= line_.size()) return Problem("text without its closing quote: " + ShownText(line_.substr(open)));
             char32_t code = static_cast<unsigned char>(line_[at_]);
             if (code == '"') {
                 ++at_;
@@ -188,7 +170,7 @@ private:
             if (!Number(word, low, high, values[i])) {
                 return Problem(std::string(command) + " needs " + (count == 1 ? "a number" : "two numbers") + " from " +
                                std::to_string(low) + " to " + std::to_string(high) +
-                               (word.empty() ? std::string() : ", not \"" + Shown(word) + "\""));
+                               (word.empty() ? std::string() : ", not \"" + ShownText(word) + "\""));
             }
         }
         return true;
@@ -267,7 +249,7 @@ private:
         } else {
             return Unknown(word);
         }
-        if (!stroke) return Problem("the PC has no code for \"" + Shown(word) + "\"");
+        if (!stroke) return Problem("the PC has no code for \"" + ShownText(word) + "\"");
         AddKey(*stroke);
         return true;
     }

@@ -7,6 +7,7 @@
 
 #include "engine/param_file.hpp"
 #include "files/png_writer.hpp"
+#include "host/utf8.hpp"
 #include "platform/clock.hpp"
 #include "platform/dos.hpp"
 #include "platform/keyboard.hpp"
@@ -22,8 +23,9 @@ constexpr int kExitFailed = 2;
 
 // A failure the program itself never reported: say it on stderr the way the
 // error box words it, and end with status 2.
+// The name in `what` comes from the command line and may hold anything.
 int Failed(ErrorCode code, const std::string& what) {
-    std::fprintf(stderr, "vessantor: %s: %.*s\n", what.c_str(), static_cast<int>(ErrorMessage(code).size()),
+    std::fprintf(stderr, "vessantor: %s: %.*s\n", ShownText(what).c_str(), static_cast<int>(ErrorMessage(code).size()),
                  ErrorMessage(code).data());
     return kExitFailed;
 }

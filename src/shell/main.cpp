@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "frontend/create_frontend.hpp"
+#include "host/utf8.hpp"
 #include "shell/batch_render.hpp"
 #include "shell/command_line.hpp"
 #include "shell/interactive.hpp"
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
     HostOptions options;
     std::string error;
     if (!ParseCommandLine(argc, argv, options, error)) {
-        std::fprintf(stderr, "vessantor: %s\nTry 'vessantor --help' for more information.\n", error.c_str());
+        std::fprintf(stderr, "vessantor: %s\nTry 'vessantor --help' for more information.\n", ShownText(error).c_str());
         return 2;
     }
     if (options.showHelp) {
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     frontendOptions.screenPng = options.screenPng;
     std::unique_ptr<Frontend> frontend = CreateFrontend(machine, frontendOptions, error);
     if (!frontend) {
-        std::fprintf(stderr, "vessantor: %s\n", error.c_str());
+        std::fprintf(stderr, "vessantor: %s\n", ShownText(error).c_str());
         return 2;
     }
     machine.input.host = frontend.get();

@@ -10,6 +10,7 @@
 #include "graphics/frame_text.hpp"
 #include "graphics/graphics_device.hpp"
 #include "host/psf_font.hpp"
+#include "host/utf8.hpp"
 #include "platform/clock.hpp"
 #include "platform/dos.hpp"
 #include "platform/keyboard.hpp"
@@ -276,7 +277,7 @@ void EditColourMap(GraphicsDevice& device, const std::string& fileName, const Gl
 void EditColourMap(GraphicsDevice& device, const std::string& fileName) {
     std::string error;
     const std::optional<GlyphFont> font = LoadCodePage437Font8x8(error, ConsoleFontDirectory("cp865-8x8.psf.gz"));
-    if (!font) std::fprintf(stderr, "vessantor: the colour-map editor shows no texts: %s\n", error.c_str());
+    if (!font) std::fprintf(stderr, "vessantor: the colour-map editor shows no texts: %s\n", ShownText(error).c_str());
     EditColourMap(device, fileName, font ? &*font : nullptr);
 }
 

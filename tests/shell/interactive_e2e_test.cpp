@@ -1,5 +1,8 @@
 // The real program, run headless with a key script: what its text screen
 // shows, what it writes to standard output and how it ends.
+#include <cstdlib>
+#include <fstream>
+
 #include "program_run.hpp"
 
 namespace vessantor {
@@ -44,6 +47,24 @@ TEST_F(Program, AKeyScriptThatCannotBeReadEndsWithStatusTwo) {
     EXPECT_EQ(r.err, "vessantor: cannot read the key script keys.d: Is a directory\n");
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(test::fs::exists(dir.path() / "dump.txt"));
+}
+
+// Names given on the command line show as \xNN where they hold control
+// characters, so an unreadable key script called "\e]52;c;..." cannot fill
+// the clipboard with its message.
+TEST_F(Program, MessagesEscapeTheNamesTheyShow) {
+    ::setenv("HOSTILE_NAME", "keys\x1B]52;c;aGk=\x07\xC2\x9B\xFF", 1);
+    const RunResult keys = Execute("--headless --keys \"$HOSTILE_NAME\"");
+    EXPECT_EQ(keys.status, 2);
+    EXPECT_EQ(keys.err, "vessantor: cannot read the key script keys\\x1B]52;c;aGk=\\x07\\xC2\\x9B\\xFF: No such file "
+                        "or directory\n");
+
+    ::setenv("HOSTILE_NAME", "no-such-folder/\x1B[2J.txt", 1);
+    { std::ofstream(dir.path() / "keys.txt") << "Esc\n"; }
+    const RunResult dump = Execute("--headless --keys keys.txt --screen-dump \"$HOSTILE_NAME\"");
+    EXPECT_NE(dump.err.find("cannot write the screen dump no-such-folder/\\x1B[2J.txt\n"), std::string::npos)
+        << dump.err;
+    ::unsetenv("HOSTILE_NAME");
 }
 
 TEST_F(Program, InformationsScreen) {
