@@ -6,9 +6,10 @@
 #include <span>
 
 #include "cli/record_fields.hpp"
+#include "cli/record_file.hpp"
 #include "cli/text_values.hpp"
 #include "engine/engine.hpp"
-#include "engine/param_file.hpp"
+#include "host/utf8.hpp"
 
 namespace vessantor::cli {
 
@@ -34,20 +35,11 @@ constexpr const char* kUsage =
     "        menu row and restarts the drawing. Reals accept nan and inf.\n"
     "        Fields that Draw writes and the reserved bytes cannot be set.\n"
     "Every assignment is checked before anything is written: on any error FILE\n"
-    "stays exactly as it was.\n"
+    "stays exactly as it was. FILE is the name exactly as given, in its case.\n"
     "\n"
     "Exit status: 0 ok, 1 file error (cannot read or write FILE, or FILE is not\n"
     "a 500-byte parameter file), 2 usage error (bad command, unknown field,\n"
     "value that does not parse or is out of range).\n";
-
-// The program's own messages for the two codes a parameter file can give.
-std::string FileErrorText(ErrorCode code) {
-    switch (code) {
-        case ErrorCode::DiskError: return "Error at disk access";
-        case ErrorCode::NotOwnParamFile: return "Not an original PLM File";
-        default: return "Unknown Error ! ";
-    }
-}
 
 // The commands and options. CLI11 gives the GNU conventions (--, -h,
 // --version, options anywhere) and its own checks of the word counts.
@@ -107,13 +99,18 @@ struct CommandLine {
     std::vector<std::string> words;  // after the command; each command counts its own
 };
 
+// Every message may name a file or repeat a word of the command line, so
+// each is escaped whole before it reaches the terminal.
+void Tell(std::ostream& err, const std::string& message) { err << "vsr: " << ShownText(message) << "\n"; }
+
 int UsageError(std::ostream& err, const std::string& message) {
-    err << "vsr: " << message << "\nTry 'vsr --help' for more information.\n";
+    Tell(err, message);
+    err << "Try 'vsr --help' for more information.\n";
     return kExitUsageError;
 }
 
-int FileError(std::ostream& err, const std::string& file, ErrorCode code) {
-    err << "vsr: " << file << ": " << FileErrorText(code) << "\n";
+int FileError(std::ostream& err, const std::string& file, const std::string& reason) {
+    Tell(err, file + ": " + reason);
     return kExitFileError;
 }
 
@@ -122,7 +119,7 @@ bool ApplyAll(FractalEngine& engine, std::span<const std::string> assignments, s
     for (const std::string& assignment : assignments) {
         const std::string error = ApplyAssignment(engine, assignment);
         if (!error.empty()) {
-            err << "vsr: " << error << "\n";
+            Tell(err, error);
             return false;
         }
     }
@@ -132,10 +129,9 @@ bool ApplyAll(FractalEngine& engine, std::span<const std::string> assignments, s
 int Show(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
     if (words.size() != 1) return UsageError(err, "show takes one FILE");
     const std::string& file = words[0];
-    FractalEngine engine;
-    if (const ErrorCode code = LoadParams(engine, file); code != ErrorCode::NoError)
-        return FileError(err, file, code);
-    ShowRecord(engine.params, out);
+    FractalParams params;
+    if (const std::string reason = ReadRecordFile(file, params); !reason.empty()) return FileError(err, file, reason);
+    ShowRecord(params, out);
     return kExitOk;
 }
 
@@ -150,8 +146,8 @@ int New(const std::vector<std::string>& words, std::ostream& err) {
     engine.SetWindow(0, 0, 319, 199);
     engine.SetVideoMode(1, 8);
     if (!ApplyAll(engine, std::span(words).subspan(2), err)) return kExitUsageError;
-    if (const ErrorCode code = SaveParams(engine, file); code != ErrorCode::NoError)
-        return FileError(err, file, code);
+    if (const std::string reason = WriteRecordFile(file, engine.params); !reason.empty())
+        return FileError(err, file, reason);
     return kExitOk;
 }
 
@@ -159,11 +155,11 @@ int Set(const std::vector<std::string>& words, std::ostream& err) {
     if (words.size() < 2) return UsageError(err, "set takes a FILE and at least one field=value");
     const std::string& file = words[0];
     FractalEngine engine;
-    if (const ErrorCode code = LoadParams(engine, file); code != ErrorCode::NoError)
-        return FileError(err, file, code);
+    if (const std::string reason = ReadRecordFile(file, engine.params); !reason.empty())
+        return FileError(err, file, reason);
     if (!ApplyAll(engine, std::span(words).subspan(1), err)) return kExitUsageError;
-    if (const ErrorCode code = SaveParams(engine, file); code != ErrorCode::NoError)
-        return FileError(err, file, code);
+    if (const std::string reason = WriteRecordFile(file, engine.params); !reason.empty())
+        return FileError(err, file, reason);
     return kExitOk;
 }
 
@@ -172,7 +168,8 @@ int Set(const std::vector<std::string>& words, std::ostream& err) {
 int RunVsr(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandLine line;
     if (args.empty()) {
-        err << "vsr: no command\n" << kUsage;
+        Tell(err, "no command");
+        err << kUsage;
         return kExitUsageError;
     }
     if (std::string error; !line.Parse(args, error)) return UsageError(err, error);

@@ -20,8 +20,9 @@ ErrorCode LoadParams(FractalEngine& engine, const std::string& name) {
 }
 
 ErrorCode SaveParams(const FractalEngine& engine, const std::string& name) {
+    const std::optional<std::string> target = HostPathForSave(name);
     const ParamBytes bytes = EncodeParams(engine.params);
-    return ReplaceFileContents(HostPathFor(name), bytes) ? ErrorCode::NoError : ErrorCode::DiskError;
+    return target && ReplaceFileContents(*target, bytes) ? ErrorCode::NoError : ErrorCode::DiskError;
 }
 
 ErrorCode WriteParams(const FractalEngine& engine, ReplacingFile& file) {

@@ -32,7 +32,9 @@ FliWriter::~FliWriter() {
 
 CreateMovieResult FliWriter::CreateMovie(const std::string& name) {
     AbandonMovie();
-    auto file = std::make_unique<ReplacingFile>(HostPathFor(name));
+    const std::optional<std::string> target = HostPathForSave(name);
+    if (!target) return CreateMovieResult::CannotCreate;
+    auto file = std::make_unique<ReplacingFile>(*target);
     if (!file->Ok()) return CreateMovieResult::CannotCreate;
     if (freeHeap_() < kMovieMemoryNeed) return CreateMovieResult::NoMemory;
     frameBuffer_.reset(new (std::nothrow) std::uint8_t[kFliLargestFrame]{});

@@ -150,7 +150,9 @@ ErrorCode PcxCodec::SavePcx(GraphicsDevice& device, std::uint16_t x1, std::uint1
     if (freeHeap_() <= transferBufferSize_) return ErrorCode::OutOfMemory;
     if (PlanesForDepth(bitsPerPixel) == 0) return ErrorCode::NoError;
     if (!FitsAMode(x1, y1, x2, y2)) return ErrorCode::ModeUnsupported;
-    ReplacingFile file(HostPathFor(fileName));
+    const std::optional<std::string> target = HostPathForSave(fileName);
+    if (!target) return ErrorCode::DiskError;
+    ReplacingFile file(*target);
     if (!file.Ok()) return ErrorCode::DiskError;
     const ErrorCode written = WritePcx(device, x1, y1, x2, y2, file, bitsPerPixel);
     if (written != ErrorCode::NoError) return written;

@@ -64,7 +64,8 @@ ErrorCode SavePng(const std::string& name, const RgbPicture& picture) {
     png_image_free(&image);
     if (!written) return ErrorCode::OutOfMemory;
     encoded.resize(size);
-    return ReplaceFileContents(HostPathFor(name), encoded) ? ErrorCode::NoError : ErrorCode::DiskError;
+    const std::optional<std::string> target = HostPathForSave(name);
+    return target && ReplaceFileContents(*target, encoded) ? ErrorCode::NoError : ErrorCode::DiskError;
 }
 
 ErrorCode SavePng(GraphicsDevice& device, const std::string& name, std::int32_t x1, std::int32_t y1,

@@ -234,7 +234,8 @@ std::vector<std::uint8_t> TextScreenBytes(const Machine& machine) {
 }
 
 bool DumpTextScreen(const Machine& machine) {
-    return ReplaceFileContents(HostPathFor(kScreenDumpName), TextScreenBytes(machine));
+    const std::optional<std::string> target = HostPathForSave(kScreenDumpName);
+    return target && ReplaceFileContents(*target, TextScreenBytes(machine));
 }
 
 }  // namespace vessantor

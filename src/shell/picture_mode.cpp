@@ -2,6 +2,7 @@
 
 #include "engine/engine.hpp"
 #include "graphics/graphics_device.hpp"
+#include "host/host_path.hpp"
 #include "platform/clock.hpp"
 #include "platform/dos.hpp"
 #include "platform/keyboard.hpp"
@@ -181,7 +182,7 @@ void RunPictureMode(Session& session) {
 std::uint16_t NextFreeFileNumber(std::uint16_t from) {
     for (std::uint16_t n = from == 0 ? 1 : from; n <= kLastNumber; ++n) {
         const std::string base = NumberedName(n);
-        if (!FileExists(base + ".PCX") && !FileExists(base + ".VSR")) return n;
+        if (!NameTaken(base + ".PCX") && !NameTaken(base + ".VSR")) return n;
     }
     return 0;
 }

@@ -57,8 +57,9 @@ void RunPictureMode(Session& session);
 // nextFileNumber on; nextFileNumber then goes past it. When no three-digit
 // number is left, DiskError and nothing written.
 void SaveNumberedPicture(Session& session);
-// The first number from `from` to 999 whose QUMVAnnn.PCX and QUMVAnnn.VSR
-// both do not exist; 0 when there is none.
+// The first number from `from` to 999 for which no directory entry is
+// called QUMVAnnn.PCX or QUMVAnnn.VSR, in any case; a dangling link takes
+// its number like a file. 0 when there is none.
 std::uint16_t NextFreeFileNumber(std::uint16_t from);
 
 }  // namespace vessantor

@@ -16,8 +16,11 @@ constexpr std::size_t kBaseNameLength = 8;
 
 ErrorCode WritePair(Session& session, const std::string& base) {
     GraphicsDevice& device = session.device();
-    ReplacingFile picture(HostPathFor(base + ".PCX"));
-    ReplacingFile values(HostPathFor(base + ".VSR"));
+    const std::optional<std::string> picturePath = HostPathForSave(base + ".PCX");
+    const std::optional<std::string> valuesPath = HostPathForSave(base + ".VSR");
+    if (!picturePath || !valuesPath) return ErrorCode::DiskError;
+    ReplacingFile picture(*picturePath);
+    ReplacingFile values(*valuesPath);
     if (!picture.Ok() || !values.Ok()) return ErrorCode::DiskError;
     const ErrorCode written = session.program.codec.WritePcx(device, 0, 0, device.MaxX(), device.MaxY(), picture,
                                                              device.bits);

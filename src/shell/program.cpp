@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/host_path.hpp"
 #include "platform/clock.hpp"
 #include "platform/dos.hpp"
 
@@ -21,7 +22,7 @@ std::string NumberedName(std::uint16_t number) {
 std::uint16_t FindNextFileNumber(Machine&) {
     std::uint16_t last = 0;
     for (std::uint16_t n = 1; n <= 999; ++n) {
-        if (!FileExists(NumberedName(n) + ".VSR")) break;
+        if (!NameTaken(NumberedName(n) + ".VSR")) break;
         last = n;
     }
     return static_cast<std::uint16_t>(last + 1);

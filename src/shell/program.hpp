@@ -52,7 +52,8 @@ void StartUp(Program& program);
 // calculation time the values window shows.
 void TimedDraw(Program& program, const DrawOptions& options);
 
-// The first gap in QUMVA001.VSR, QUMVA002.VSR, ... (1000 when all exist).
+// The first gap in QUMVA001.VSR, QUMVA002.VSR, ... (1000 when all exist);
+// any directory entry of the name, a dangling link too, fills its place.
 std::uint16_t FindNextFileNumber(Machine& machine);
 
 // "QUMVA" + three digits.

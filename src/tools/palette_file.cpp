@@ -34,7 +34,8 @@ std::uint8_t LoadPaletteFile(const std::string& fileName, Palette& pal) {
 std::uint8_t SavePaletteFile(GraphicsDevice& device, const std::string& fileName) {
     Palette pal{};
     device.GetPalette(pal);
-    return ReplaceFileContents(HostPathFor(fileName), pal) ? kDone : kFailed;
+    const std::optional<std::string> target = HostPathForSave(fileName);
+    return target && ReplaceFileContents(*target, pal) ? kDone : kFailed;
 }
 
 }  // namespace vessantor

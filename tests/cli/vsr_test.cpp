@@ -10,11 +10,13 @@
 #include <limits>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 #include <vector>
 
 #include "engine/engine.hpp"
 #include "engine/param_file.hpp"
 #include "engine/params.hpp"
+#include "host/utf8.hpp"
 
 namespace vessantor::cli {
 namespace {
@@ -212,13 +214,24 @@ TEST_F(VsrTest, SetKeepsTheBytesNoAssignmentNames) {
     EXPECT_NE(ShownMap(shown.out).at("reserved1"), "zero");
 }
 
-TEST_F(VsrTest, FindsFilesRegardlessOfCase) {
+// vsr is a Unix tool: FILE is the name exactly as given. A case-blind
+// lookup would turn readme.txt into a record on "vsr new README.TXT".
+TEST_F(VsrTest, ReadsAndWritesExactlyTheNameGiven) {
+    WriteRaw("readme.txt", Bytes{'h', 'i'});
+    ASSERT_EQ(Run({"new", PathOf("README.TXT"), "MANDELBROT"}).status, kExitOk);
+    EXPECT_EQ(ReadRaw("readme.txt"), (Bytes{'h', 'i'}));
+    EXPECT_EQ(Load("README.TXT").fractalType, 1);
+
+    ASSERT_EQ(Run({"new", PathOf("pic.vsr"), "JULIA", "maxIteration=7"}).status, kExitOk);
+    ASSERT_EQ(Run({"new", PathOf("PIC.VSR"), "SPIDER"}).status, kExitOk);
+    EXPECT_EQ(Load("pic.vsr").maxIteration, 7);
+
     ASSERT_EQ(Run({"new", PathOf("spiral.vsr"), "JULIA"}).status, kExitOk);
-    ASSERT_EQ(Run({"set", PathOf("SPIRAL.VSR"), "maxIteration=99"}).status, kExitOk);
-    EXPECT_EQ(Load("spiral.vsr").maxIteration, 99);
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"spiral.vsr"});
+    const Bytes spiral = ReadRaw("spiral.vsr");
+    EXPECT_EQ(Run({"set", PathOf("SPIRAL.VSR"), "maxIteration=99"}).status, kExitFileError);
+    EXPECT_EQ(Run({"show", PathOf("SPIRAL.VSR")}).status, kExitFileError);
+    EXPECT_EQ(ReadRaw("spiral.vsr"), spiral);
+    EXPECT_FALSE(fs::exists(PathOf("SPIRAL.VSR")));
 }
 
 TEST_F(VsrTest, EveryErrorLeavesTheFileAsItWas) {
@@ -271,20 +284,76 @@ TEST_F(VsrTest, EveryErrorLeavesTheFileAsItWas) {
     }
 }
 
-TEST_F(VsrTest, FileErrorsGiveStatusOne) {
+// A file error names the file and gives the reason a Unix tool gives.
+TEST_F(VsrTest, FileErrorsNameTheFileAndTheReason) {
     WriteRaw("SHORT.VSR", Bytes(499, 1));
-    const Result notOwn = Run({"set", PathOf("SHORT.VSR"), "maxIteration=5"});
-    EXPECT_EQ(notOwn.status, kExitFileError);
-    EXPECT_NE(notOwn.err.find("Not an original PLM File"), std::string::npos);
+    WriteRaw("PICTURE.PCX", Bytes(27150, 10));
+    fs::create_directory(dir_ / "FOLDER");
+    fs::create_symlink(dir_ / "nowhere" / "new.sh", dir_ / "LINK.VSR");
+    ASSERT_EQ(::mkfifo(PathOf("PIPE.VSR").c_str(), 0600), 0);
+    const struct {
+        std::vector<std::string> args;  // the file is the second word
+        std::string reason;
+    } cases[] = {
+        {{"show", "MISSING.VSR"}, "No such file or directory"},
+        {{"set", "MISSING.VSR", "maxIteration=5"}, "No such file or directory"},
+        {{"show", "PICTURE.PCX"}, "not a parameter file: 27150 bytes, a parameter file has 500"},
+        {{"set", "SHORT.VSR", "maxIteration=5"}, "not a parameter file: 499 bytes, a parameter file has 500"},
+        {{"show", "FOLDER"}, "Is a directory"},
+        {{"new", "FOLDER", "JULIA"}, "Is a directory"},
+        {{"show", "PIPE.VSR"}, "not a parameter file: not a regular file"},
+        {{"new", "PIPE.VSR", "JULIA"}, "not a regular file"},
+        {{"new", "NODIR/X.VSR", "JULIA"}, "No such file or directory"},
+        {{"new", "LINK.VSR", "JULIA"}, "a symbolic link to a file that does not exist"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args[1] = PathOf(args[1]);
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, kExitFileError) << args[1];
+        EXPECT_EQ(r.err, "vsr: " + args[1] + ": " + c.reason + "\n");
+    }
     EXPECT_EQ(ReadRaw("SHORT.VSR"), Bytes(499, 1));
-
-    const Result missing = Run({"set", PathOf("MISSING.VSR"), "maxIteration=5"});
-    EXPECT_EQ(missing.status, kExitFileError);
-    EXPECT_NE(missing.err.find("Error at disk access"), std::string::npos);
     EXPECT_FALSE(fs::exists(PathOf("MISSING.VSR")));
+    EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "LINK.VSR"));
+}
 
-    EXPECT_EQ(Run({"show", PathOf("MISSING.VSR")}).status, kExitFileError);
-    EXPECT_EQ(Run({"new", PathOf("NODIR/X.VSR"), "JULIA"}).status, kExitFileError);
+// UTF-8 with no control character but the line ends.
+bool OnlyPrintableLines(const std::string& text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::optional<char32_t> code = DecodeUtf8(text, at);
+        if (!code || (*code < 0x20 && *code != '\n') || (*code >= 0x7F && *code <= 0x9F)) return false;
+    }
+    return true;
+}
+
+// A file name or a word of the command line can hold bytes that would act on
+// the terminal (clear it, fill the clipboard); every message shows them as
+// \xNN instead.
+TEST_F(VsrTest, MessagesEscapeWhatWouldDriveTheTerminal) {
+    const std::string clearScreen = "\x1B[2J";
+    const std::string clipboard = "\x1B]52;c;aGk=\x07";
+    const std::string c1 = "\xC2\x9B" "2J";  // CSI as a UTF-8 character
+    const std::string raw = "\x9B\xFF";       // not UTF-8 at all
+    const std::string name = PathOf(clearScreen + clipboard + c1 + raw + "\xC3\xBC.VSR");
+    const std::vector<std::vector<std::string>> runs = {
+        {"show", name},
+        {"set", name, "maxIteration=5"},
+        {"new", name + "/X.VSR", "JULIA"},
+        {"new", PathOf("X.VSR"), clearScreen},
+        {"new", PathOf("X.VSR"), "JULIA", c1 + "=1"},
+        {"new", PathOf("X.VSR"), "JULIA", "maxIteration=" + clipboard},
+        {clearScreen},
+        {"--" + c1},
+    };
+    for (const auto& args : runs) {
+        const Result r = Run(args);
+        EXPECT_NE(r.status, kExitOk);
+        EXPECT_TRUE(OnlyPrintableLines(r.err)) << r.err;
+        EXPECT_NE(r.err.find("\\x"), std::string::npos) << r.err;
+    }
+    EXPECT_NE(Run({"show", name}).err.find("\\x1B[2J\\x1B]52;c;aGk=\\x07\\xC2\\x9B2J\\x9B\\xFF\xC3\xBC.VSR"), std::string::npos);
 }
 
 TEST_F(VsrTest, UsageTellsTheExitStatuses) {

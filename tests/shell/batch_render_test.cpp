@@ -182,6 +182,34 @@ TEST_F(BatchRun, FailuresAfterLoadingAreReported) {
     EXPECT_EQ(ReadAll("ALIEN.VSR"), before);
 }
 
+// The name comes from the command line; a C1 control (CSI, as UTF-8 or as a
+// raw byte) in it must reach the terminal as text, not act on it.
+TEST_F(BatchRun, MessagesEscapeTheName) {
+    const struct {
+        std::string base;
+        std::string shown;
+    } cases[] = {{"\xC2\x9B" "2J", "\\xC2\\x9B2J"}, {"A\x9B" "B", "A\\x9BB"}};
+    for (const auto& c : cases) {
+        WriteParams(c.base + ".VSR");
+        fs::create_directory(c.base + ".PCX");  // no file, so a fresh drawing whose save fails
+        const Outcome failed = Run({c.base});
+        EXPECT_EQ(failed.status, 2);
+        EXPECT_EQ(failed.err, "vessantor: cannot save " + c.shown + ".PCX: Error at disk access\n");
+    }
+}
+
+// A save through a link that leads nowhere would create a file wherever the
+// link points.
+TEST_F(BatchRun, NoSaveThroughADanglingLink) {
+    WriteParams("LINKED.VSR");
+    fs::create_directory("home");
+    fs::create_symlink("home/new.sh", "LINKED.PCX");
+    const Outcome failed = Run({"LINKED"});
+    EXPECT_EQ(failed.status, 2);
+    EXPECT_EQ(failed.err, "vessantor: cannot save LINKED.PCX: Error at disk access\n");
+    EXPECT_TRUE(fs::is_empty("home"));
+}
+
 TEST_F(BatchRun, PngBesideThePicture) {
     WriteParams("SPIRAL.VSR");
     Machine machine;
