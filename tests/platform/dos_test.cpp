@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_path.hpp"
 #include "platform/dos.hpp"
 
 namespace vessantor {
@@ -157,6 +158,36 @@ TEST_F(DosDirectory, ChangeDirectoryTakesDosNamesInAnyCase) {
     EXPECT_FALSE(ChangeDirectory(""));
     EXPECT_EQ(fs::path(CurrentDirectory()), fs::canonical(dir_));
     EXPECT_GT(FreeDiskBytes(), 0u);
+}
+
+// Two files that differ only in case: the spelling that agrees longest from
+// the start wins, so a pair chosen as pic.pcx asks for "pic.VSR" and gets
+// pic.vsr, whatever order the directory keeps.
+TEST_F(DosDirectory, HostNamesPreferTheSpellingThatAgreesLongest) {
+    for (const char* name : {"PIC.PCX", "pic.pcx", "PIC.VSR", "pic.vsr", "Pic.Vsr", "only.pal"}) Touch(name);
+    const struct {
+        const char* dosName;
+        const char* hostName;
+    } cases[] = {
+        {"pic.pcx", "pic.pcx"}, {"PIC.PCX", "PIC.PCX"}, {"pic.PCX", "pic.pcx"}, {"pic.VSR", "pic.vsr"},
+        {"PIC.vsr", "PIC.VSR"}, {"Pic.VSR", "Pic.Vsr"}, {"pIC.PCX", "pic.pcx"}, {"ONLY.PAL", "only.pal"},
+        {"NEW.VSR", "NEW.VSR"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HostPathFor(c.dosName), c.hostName) << c.dosName;
+}
+
+// Any entry takes a name, whatever it is; a save refuses only a link that
+// leads nowhere.
+TEST_F(DosDirectory, NamesTakenAndDanglingLinks) {
+    Touch("file.vsr");
+    fs::create_directory("Folder");
+    fs::create_symlink("file.vsr", "good.lnk");
+    fs::create_symlink("nowhere/new.sh", "bad.lnk");
+    for (const char* name : {"FILE.VSR", "FOLDER", "GOOD.LNK", "BAD.LNK"}) EXPECT_TRUE(NameTaken(name)) << name;
+    EXPECT_FALSE(NameTaken("OTHER.VSR"));
+    EXPECT_EQ(HostPathForSave("GOOD.LNK"), std::optional<std::string>("good.lnk"));
+    EXPECT_EQ(HostPathForSave("NEW.VSR"), std::optional<std::string>("NEW.VSR"));
+    EXPECT_EQ(HostPathForSave("BAD.LNK"), std::nullopt);
 }
 
 TEST_F(DosDirectory, ThousandsOfEntriesAreAllDelivered) {

@@ -143,6 +143,31 @@ TEST_F(FileCommands, FailedPairSaveLeavesTheOldPair) {
     }
 }
 
+// A link that leads nowhere is refused with the error box; a link to a file
+// is followed, the link staying as it was.
+TEST_F(FileCommands, NamedSavesRefuseDanglingLinksAndFollowGoodOnes) {
+    fs::create_directory("home");
+    fs::create_symlink("home/new.sh", "LOST.VSR");
+    {
+        ScreenRecorder recorder(machine, {Typed("LOST\r"), {Key(' ')}});
+        DispatchCommand(*session, 5, 4);
+        EXPECT_TRUE(ShowsError(recorder, "Error at disk access"));
+    }
+    DrawPicture(1, 8);
+    fs::create_symlink("home/pic.pcx", "LOST.PCX");
+    SavePictureAndValues(*session, "LOST");
+    EXPECT_EQ(session->state().errorCode, ErrorCode::DiskError);
+    EXPECT_TRUE(fs::is_empty("home"));
+
+    WriteBytes("home/kept.vsr", Bytes(500, 1));
+    fs::create_symlink("home/kept.vsr", "KEPT.VSR");
+    SavePictureAndValues(*session, "KEPT");
+    EXPECT_EQ(session->state().errorCode, ErrorCode::NoError);
+    EXPECT_TRUE(fs::is_symlink("KEPT.VSR"));
+    EXPECT_EQ(ReadBytes("home/kept.vsr"), ReadBytes("KEPT.VSR"));
+    EXPECT_NE(ReadBytes("home/kept.vsr"), Bytes(500, 1));
+}
+
 TEST_F(FileCommands, BaseNameIsAskedUntilItNamesAFile) {
     // Empty, then a drive alone, then a path with an extension.
     ScreenRecorder recorder(machine, {Typed("\r"), Typed("A:\r"), Typed("AB\\CD.EF\r")});

@@ -249,6 +249,25 @@ TEST_F(PictureMode, NumberedSavesNeverReplaceAnExistingPair) {
     EXPECT_EQ(session->bells, 2u);
 }
 
+// A dangling QUMVA001.PCX (a link to ../home/new.sh, say) is no free number:
+// saving there would create the link's target outside the folder.
+TEST_F(PictureMode, DanglingLinksTakeTheirNumbers) {
+    fs::create_directory("home");
+    fs::create_symlink("home/new.sh", "QUMVA001.PCX");
+    fs::create_symlink("home/new.vsr", "qumva002.vsr");
+    session->state().nextFileNumber = FindNextFileNumber(machine);
+    ASSERT_EQ(session->state().nextFileNumber, 1);
+    Run({Key('S')});
+    EXPECT_TRUE(fs::is_empty("home"));
+    EXPECT_TRUE(fs::exists("QUMVA003.PCX"));
+    EXPECT_TRUE(fs::exists("QUMVA003.VSR"));
+    EXPECT_EQ(session->state().nextFileNumber, 4);
+
+    WriteText("QUMVA001.VSR", "one");  // start-up counts the link in the run of numbers, too
+    fs::create_symlink("home/three.vsr", "QUMVA004.VSR");
+    EXPECT_EQ(FindNextFileNumber(machine), 5);
+}
+
 TEST_F(PictureMode, NoNumberLeftIsADiskErrorAndWritesNothing) {
     WriteText("QUMVA999.VSR", "last");
     session->state().nextFileNumber = 999;
