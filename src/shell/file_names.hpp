@@ -12,6 +12,12 @@ struct Session;
 // ':' or '/', up to the first '.'.
 std::string BaseName(std::string_view path);
 
+// Whether a typed name gives a base name a DOS name can hold: not empty, and
+// none of the characters DOS forbids (* ? + , ; < = > [ ]), which the line
+// editor lets through but no file list could ever show again. A directory
+// or a drive before it is no part of the base name.
+bool IsSavableName(std::string_view entry);
+
 // The files that match `mask` (attributes 27h), sorted, in the picker; the
 // chosen name, or an empty one when nothing matches (the picker is then not
 // shown at all) or the user leaves with Esc.

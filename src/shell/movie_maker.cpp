@@ -94,7 +94,7 @@ MovieSettings AskSettings(TextWindow& window, MovieKind kind) {
                                                 [](std::int64_t n) { return n >= 1 && n <= 10; }));
     if (settings.size < 1 || settings.size > 10) settings.size = 10;
     settings.name = BaseName(AskText(window, "Name to save the movie file : ", {kPromptColumn, 9, 8}, "MOVIE",
-                                     [](std::string_view entry) { return !BaseName(entry).empty(); }));
+                                     IsSavableName));
     if (settings.name.empty()) settings.name = "MOVIE";
     return settings;
 }

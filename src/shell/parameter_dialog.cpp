@@ -6,6 +6,7 @@
 #include "engine/engine.hpp"
 #include "engine/type_table.hpp"
 #include "shell/field_input.hpp"
+#include "shell/file_names.hpp"
 #include "shell/info_screens.hpp"
 #include "shell/session.hpp"
 #include "shell/shell_state.hpp"
@@ -123,8 +124,7 @@ public:
         saveName.clear();
         window_.WriteText(kLeft, row_++, "Save Picture of Fractal ? (Y/N)", kWhite);
         if (!AskYesNo(window_.machine(), false)) return;
-        saveName = AskText(window_, "Name of the File : ", {kLeft, row_, 8}, "",
-                           [](std::string_view text) { return !text.empty(); });
+        saveName = AskText(window_, "Name of the File : ", {kLeft, row_, 8}, "", IsSavableName);
     }
 
     bool AskDrawNow() {

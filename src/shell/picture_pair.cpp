@@ -44,7 +44,7 @@ std::string AskBaseName(Session& session) {
     TextWindow& window = session.windows.message;
     window.Open();
     const std::string entry = AskText(window, "Name : ", FieldPlace{5, 4, static_cast<int>(kBaseNameLength)}, "",
-                                      [](std::string_view text) { return !BaseName(text).empty(); });
+                                      IsSavableName);
     window.Close();
     return BaseName(entry).substr(0, kBaseNameLength);
 }

@@ -12,6 +12,7 @@
 #include "graphics/graphics_device.hpp"
 #include "platform/dos.hpp"
 #include "shell/dispatcher.hpp"
+#include "shell/file_names.hpp"
 #include "shell/info_screens.hpp"
 #include "shell/picture_pair.hpp"
 #include "shell_test_support.hpp"
@@ -175,6 +176,21 @@ TEST_F(FileCommands, BaseNameIsAskedUntilItNamesAFile) {
     EXPECT_EQ(recorder.screens.size(), 3u);
     EXPECT_NE(recorder.screens[0][8].find("Name : "), std::string::npos);  // message window row 4
     EXPECT_FALSE(session->windows.message.isOpen());
+}
+
+// A*B.VSR could never be shown by a file list: such names are asked again.
+TEST_F(FileCommands, NamesDosCannotHoldAreAskedAgain) {
+    {
+        ScreenRecorder recorder(machine, {Typed("A*B\r"), Typed("WHY?\r"), Typed("X+Y;Z\r"), Typed("[A]\r"),
+                                          Typed("OK(1)\r")});
+        DispatchCommand(*session, 5, 4);
+        EXPECT_EQ(recorder.screens.size(), 5u);
+    }
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(".")) written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{"OK(1).VSR"});
+    for (const char* entry : {"A*B", "?", "A=B", "<>", "C:", "DIR\\"}) EXPECT_FALSE(IsSavableName(entry)) << entry;
+    for (const char* entry : {"SPIRAL", "a-b_c", "DIR\\X.VSR", "C:NAME", "@{}"}) EXPECT_TRUE(IsSavableName(entry)) << entry;
 }
 
 TEST_F(FileCommands, SaveAndLoadOnlyValues) {
