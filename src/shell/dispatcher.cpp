@@ -36,7 +36,9 @@ void DispatchDifferents(Session& session, int item) {
     switch (item) {
         case 1: ShowSystemInfo(session); break;
         case 2: ChangeDirectory(session); break;
-        case 3: DumpTextScreen(session.machine()); break;
+        case 3:
+            if (!DumpTextScreen(session.machine())) session.state().errorCode = ErrorCode::DiskError;
+            break;
         default: break;
     }
 }

@@ -21,6 +21,17 @@ namespace {
 constexpr std::uint8_t kWhite = 15;
 constexpr std::uint8_t kDirectories = dos_attribute::kDirectory;
 
+// The question before a new colour map takes the name of an existing one;
+// the form's yes/no prompt, default no.
+bool MayReplace(Session& session, const std::string& fileName) {
+    TextWindow& window = session.windows.message;
+    window.Open();
+    window.WriteText(5, 4, fileName + " replace ?", kWhite);
+    const bool yes = AskYesNo(session.machine(), false);
+    window.Close();
+    return yes;
+}
+
 // The 320 x 200 256-colour screen of the colour-map editor.
 void SetEditorMode(Session& session) { session.device().SetGraphMode(319, 199, 8); }
 
@@ -110,6 +121,7 @@ void RunColourMapEditor(Session& session) {
     ShellState& shell = session.state();
     const std::string name = newMap ? AskBaseName(session) : PickFile(session, "*.PAL");
     if (name.empty()) return;
+    if (newMap && FileExists(name + ".PAL") && !MayReplace(session, name + ".PAL")) return;
     // The editor's screen is no picture: the stored one stays for Last
     // Fractal and Draw to End.
     const StoredPictureMark mark = MarkStoredPicture(session);
@@ -118,7 +130,8 @@ void RunColourMapEditor(Session& session) {
     SetEditorMode(session);
     // A new map starts from the mode's standard colours.
     if (newMap && SavePaletteFile(session.device(), shell.paletteFileName) != 0) shell.errorCode = ErrorCode::DiskError;
-    EditColourMap(session.device(), shell.paletteFileName);
+    if (const std::optional<ErrorCode> saved = EditColourMap(session.device(), shell.paletteFileName))
+        shell.errorCode = *saved;
     ShowMainScreenKeeping(session, mark, false);
 }
 

@@ -84,7 +84,8 @@ inline constexpr std::size_t kScreenDumpBytes = 25 * 81;
 // return.
 std::vector<std::uint8_t> TextScreenBytes(const Machine& machine);
 // Writes them to "screen.txt" in the current directory; false when the file
-// cannot be written (the command tells nobody).
+// cannot be written (a read-only folder, a directory or a FIFO of that name),
+// which the command reports as any failed save.
 bool DumpTextScreen(const Machine& machine);
 
 }  // namespace vessantor

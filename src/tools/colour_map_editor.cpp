@@ -90,7 +90,7 @@ public:
     ColourMapEditor(GraphicsDevice& device, const std::string& fileName, const GlyphFont* font)
         : device_(device), machine_(device.machine()), fileName_(fileName), font_(font), random_(ClockSeed(machine_)) {}
 
-    void Run();
+    std::optional<ErrorCode> Run();
 
 private:
     int Index() const { return 16 * row_ + (column_ - kFirstColumn); }
@@ -119,6 +119,7 @@ private:
     std::uint8_t green_ = 0;
     std::uint8_t blue_ = 0;
     Pending pending_ = Pending::None;
+    std::optional<ErrorCode> lastSave_;
 };
 
 void ColourMapEditor::DrawGrid() {
@@ -229,7 +230,9 @@ void ColourMapEditor::HandleKey(std::uint8_t key) {
         return;
     }
     if (upper == 'S') {
-        SavePaletteFile(device_, fileName_);  // no message either way: a failed save leaves the old file
+        // A failed save leaves the old file and the colours; the caller
+        // shows the error when the editor ends.
+        lastSave_ = SavePaletteFile(device_, fileName_) == 0 ? ErrorCode::NoError : ErrorCode::DiskError;
     } else if (upper == 'L') {
         LoadMap();
     } else if (key >= '1' && key <= '7') {
@@ -250,7 +253,7 @@ void ColourMapEditor::FinishAction() {
     pending_ = Pending::None;
 }
 
-void ColourMapEditor::Run() {
+std::optional<ErrorCode> ColourMapEditor::Run() {
     DrawGrid();
     SetEditorColours();
     device_.GetDacColour(0, red_, green_, blue_);
@@ -258,11 +261,11 @@ void ColourMapEditor::Run() {
     for (const Label& label : kLabels) Write(label.column, label.row, label.text);
     for (;;) {
         if (!KeyPressed(machine_)) {
-            if (InputExhausted(machine_)) return;  // nobody at the keyboard: as Esc
+            if (InputExhausted(machine_)) return lastSave_;  // nobody at the keyboard: as Esc
             continue;
         }
         const std::uint8_t key = ReadKey(machine_);
-        if (key == key::kEsc) return;
+        if (key == key::kEsc) return lastSave_;
         HandleKey(key);
         if (pending_ != Pending::None) FinishAction();
     }
@@ -270,15 +273,15 @@ void ColourMapEditor::Run() {
 
 }  // namespace
 
-void EditColourMap(GraphicsDevice& device, const std::string& fileName, const GlyphFont* font) {
-    ColourMapEditor(device, fileName, font).Run();
+std::optional<ErrorCode> EditColourMap(GraphicsDevice& device, const std::string& fileName, const GlyphFont* font) {
+    return ColourMapEditor(device, fileName, font).Run();
 }
 
-void EditColourMap(GraphicsDevice& device, const std::string& fileName) {
+std::optional<ErrorCode> EditColourMap(GraphicsDevice& device, const std::string& fileName) {
     std::string error;
     const std::optional<GlyphFont> font = LoadCodePage437Font8x8(error, ConsoleFontDirectory("cp865-8x8.psf.gz"));
     if (!font) std::fprintf(stderr, "vessantor: the colour-map editor shows no texts: %s\n", ShownText(error).c_str());
-    EditColourMap(device, fileName, font ? &*font : nullptr);
+    return EditColourMap(device, fileName, font ? &*font : nullptr);
 }
 
 }  // namespace vessantor

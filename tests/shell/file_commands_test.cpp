@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -390,6 +391,71 @@ TEST_F(FileCommands, ColourMapEditorKeepsTheStoredPicture) {
     EXPECT_EQ(session->state().pictureValid, 1);
     EXPECT_TRUE(session->menuBar.isShown());
     EXPECT_EQ(StoredPictureRgb(), stored);
+}
+
+// New over an existing map asks first, default no; no leaves the file and
+// goes back to the menu without the editor.
+TEST_F(FileCommands, NewColourMapAsksBeforeReplacingAnExistingOne) {
+    WriteBytes("warm.pal", Bytes(768, 5));
+    session->state().paletteFileName = "OLD.PAL";
+    {
+        ScreenRecorder recorder(machine, {{Key('y')}, Typed("WARM\r"), {kEnterKey}});
+        DispatchCommand(*session, 5, 6);
+        ASSERT_EQ(recorder.screens.size(), 3u);  // a fourth would be the editor's wait for a key
+        EXPECT_NE(recorder.screens[2][8].find("WARM.PAL replace ?"), std::string::npos);  // message window row 4
+    }
+    EXPECT_EQ(ReadBytes("warm.pal"), Bytes(768, 5));
+    EXPECT_EQ(session->state().paletteFileName, "OLD.PAL");
+    EXPECT_TRUE(session->menuBar.isShown());
+
+    {
+        ScreenRecorder recorder(machine, {{Key('y')}, Typed("WARM\r"), {Key('Y')}, {kEscKey}});
+        DispatchCommand(*session, 5, 6);
+    }
+    EXPECT_EQ(session->state().paletteFileName, "WARM.PAL");
+    EXPECT_NE(ReadBytes("warm.pal"), Bytes(768, 5));
+}
+
+// A save that fails (the editor's S, the screen dump) shows the error box as
+// every other failed save does.
+TEST_F(FileCommands, FailedEditorAndScreenSavesShowTheErrorBox) {
+    WriteBytes("MAP.PAL", Bytes(768, 5));
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = 100;  // a full disk: no file grows past 100 bytes
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    bool editorShowed = false;
+    bool screenShowed = false;
+    {
+        ScreenRecorder recorder(machine, {{Key('n')}, {kEnterKey, Key('1'), Key('s'), kEscKey}, {Key(' ')}});
+        DispatchCommand(*session, 5, 6);
+        editorShowed = ShowsError(recorder, "Error at disk access");
+    }
+    {
+        ScreenRecorder recorder(machine, {{Key(' ')}});
+        DispatchCommand(*session, 1, 3);
+        screenShowed = ShowsError(recorder, "Error at disk access");
+    }
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    ::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_TRUE(editorShowed);
+    EXPECT_TRUE(screenShowed);
+    EXPECT_EQ(ReadBytes("MAP.PAL"), Bytes(768, 5));
+    EXPECT_FALSE(fs::exists("screen.txt"));
+
+    // screen.txt that is a directory or a FIFO: the same box.
+    fs::create_directory("screen.txt");
+    ScreenRecorder directory(machine, {{Key(' ')}});
+    DispatchCommand(*session, 1, 3);
+    EXPECT_TRUE(ShowsError(directory, "Error at disk access"));
+    fs::remove("screen.txt");
+    ASSERT_EQ(::mkfifo("screen.txt", 0600), 0);
+    ScreenRecorder fifo(machine, {{Key(' ')}});
+    DispatchCommand(*session, 1, 3);
+    EXPECT_TRUE(ShowsError(fifo, "Error at disk access"));
+    EXPECT_EQ(session->state().errorCode, ErrorCode::NoError);  // shown once, then reset
 }
 
 TEST_F(FileCommands, NewColourMapStartsFromTheStandardColours) {

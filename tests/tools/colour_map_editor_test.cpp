@@ -42,10 +42,11 @@ protected:
 
     void Edit(std::vector<InputStep> steps, const GlyphFont* withFont) {
         StepFeeder feeder(screen.machine, std::move(steps));
-        EditColourMap(screen.device, mapFile, withFont);
+        result = EditColourMap(screen.device, mapFile, withFont);
         unusedSteps = feeder.Remaining();
     }
     void Edit(std::vector<InputStep> steps) { Edit(std::move(steps), &*font); }
+    std::optional<ErrorCode> result;  // of the last Edit
 
     std::uint32_t DacAt(int index) {
         std::uint8_t r = 0, g = 0, b = 0;
@@ -259,6 +260,14 @@ TEST_F(ColourMapEditorTest, AFailedSaveChangesNothingAndTheEditorGoesOn) {
     Edit({Char('S'), Char('7'), Char('s')});
     EXPECT_TRUE(fs::is_directory(mapFile));
     EXPECT_EQ(DacAt(128), Dac(32, 32, 32));
+    EXPECT_EQ(result, ErrorCode::DiskError);  // for the error box when the editor ends
+
+    // A save that works says so; no save, no result.
+    fs::remove(mapFile);
+    Edit({Char('S')});
+    EXPECT_EQ(result, ErrorCode::NoError);
+    Edit({Char('7')});
+    EXPECT_EQ(result, std::nullopt);
 }
 
 TEST_F(ColourMapEditorTest, EscEndsTheEditor) {
