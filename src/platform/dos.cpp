@@ -83,6 +83,7 @@ bool DescribeEntry(const std::string& hostPath, std::string_view name, DosDirEnt
                      ? static_cast<std::uint32_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(info.st_size), 0xFFFFFFFFu))
                      : 0;
     entry.name = IsDotEntry(name) ? std::string(name) : UpperString(name);
+    entry.hostName = std::string(name);
     return true;
 }
 

@@ -41,6 +41,9 @@ struct DosDirEntry {
     std::string name;  // at most 12 characters, in capitals; "." and ".." as they are
     std::uint8_t attribute = 0;
     std::uint32_t size = 0;  // bytes, limited to 4 GiB - 1
+    // The entry's own spelling on the host ("pic.pcx" where `name` says
+    // "PIC.PCX"), which opens exactly this entry even beside a PIC.PCX.
+    std::string hostName = {};
 };
 
 // Find first / find next (INT 21h AH=4Eh, 4Fh). A search matches the

@@ -53,7 +53,7 @@ ErrorCode ShowPairPicture(Session& session, const std::string& base, const Fract
 }  // namespace
 
 void ChangeDirectory(Session& session) {
-    const std::string chosen = ChooseEntry(session.windows.choice, ListFiles("*.*", kDirectories)).name;
+    const std::string chosen = ChooseEntry(session.windows.choice, ListFiles("*.*", kDirectories)).FileName();
     if (!chosen.empty()) ChangeDirectory(std::string_view(chosen));
 }
 
@@ -108,7 +108,8 @@ void SaveValuesFile(Session& session) {
 
 void ChooseColourMap(Session& session) {
     if (!FileExists("*.PAL")) return;
-    session.state().paletteFileName = ChooseEntry(session.windows.choice, ListFiles("*.PAL", dos_attribute::kFiles)).name;
+    session.state().paletteFileName =
+        ChooseEntry(session.windows.choice, ListFiles("*.PAL", dos_attribute::kFiles)).FileName();
 }
 
 void RunColourMapEditor(Session& session) {

@@ -25,7 +25,7 @@ bool IsSavableName(std::string_view entry) {
 
 std::string PickFile(Session& session, std::string_view mask) {
     if (!FileExists(mask)) return {};
-    return ChooseEntry(session.windows.choice, ListFiles(mask, 0x27)).name;
+    return ChooseEntry(session.windows.choice, ListFiles(mask, 0x27)).FileName();
 }
 
 }  // namespace vessantor

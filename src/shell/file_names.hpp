@@ -19,7 +19,8 @@ std::string BaseName(std::string_view path);
 bool IsSavableName(std::string_view entry);
 
 // The files that match `mask` (attributes 27h), sorted, in the picker; the
-// chosen name, or an empty one when nothing matches (the picker is then not
+// chosen file's own name on the host (pic.pcx, though the list shows
+// PIC.PCX), or an empty one when nothing matches (the picker is then not
 // shown at all) or the user leaves with Esc.
 std::string PickFile(Session& session, std::string_view mask);
 

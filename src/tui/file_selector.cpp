@@ -1,7 +1,6 @@
 #include "tui/file_selector.hpp"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <utility>
 
@@ -28,8 +27,9 @@ bool MergeTieBefore(std::size_t a, std::size_t b) {
 
 }  // namespace
 
-void PickListBuilder::Append(std::string_view name, std::uint16_t number) {
-    last_ = list_.insert_after(last_, PickEntry{std::string(name.substr(0, std::min(name.size(), kPickNameLength))), number});
+void PickListBuilder::Append(std::string_view name, std::uint16_t number, std::string_view file) {
+    last_ = list_.insert_after(
+        last_, PickEntry{std::string(name.substr(0, std::min(name.size(), kPickNameLength))), number, std::string(file)});
 }
 
 void SortEntries(PickList& list) {
@@ -39,10 +39,12 @@ void SortEntries(PickList& list) {
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
         const int order = a.second.name.compare(b.second.name);
         if (order != 0) return order < 0;
+        const int spelling = a.second.file.compare(b.second.file);
+        if (spelling != 0) return spelling < 0;
         return a.first != b.first && MergeTieBefore(a.first, b.first);
     });
     PickListBuilder sorted;
-    for (auto& entry : entries) sorted.Append(entry.second.name, entry.second.number);
+    for (auto& entry : entries) sorted.Append(entry.second.name, entry.second.number, entry.second.file);
     list = sorted.Take();
 }
 
@@ -52,7 +54,7 @@ PickList ListSearchResults(const std::function<bool(DosDirEntry&)>& next, std::u
     DosDirEntry entry;
     while (next(entry)) {
         if (attributes == dos_attribute::kDirectory && entry.attribute != dos_attribute::kDirectory) continue;
-        builder.Append(entry.name, static_cast<std::uint16_t>(number++));
+        builder.Append(entry.name, static_cast<std::uint16_t>(number++), entry.hostName);
     }
     PickList list = builder.Take();
     SortEntries(list);
@@ -94,10 +96,9 @@ struct GridPosition {
 class Picker {
 public:
     Picker(TextWindow& window, PickList list) : window_(window) {
-        for (PickEntry& entry : list) {
-            if (count_ == cells_.size()) break;  // the rest cannot be shown
-            cells_[count_++] = std::move(entry);
-        }
+        for (PickEntry& entry : list) cells_.push_back(std::move(entry));
+        const int filledRows = static_cast<int>((cells_.size() + kGridColumns - 1) / kGridColumns);
+        gridRows_ = std::max(kGridRows, filledRows);
     }
 
     PickEntry Run() {
@@ -118,10 +119,12 @@ public:
                 break;
             }
             if (c != 0) continue;
-            const GridPosition target = Moved(ReadKey(window_.machine()));
+            const std::uint8_t scan = ReadKey(window_.machine());
+            const GridPosition target = Moved(scan);
             if (target == highlight_ || !At(target)) continue;
             DrawCell(highlight_, window_.backColor());
             highlight_ = target;
+            if (scan == key::kPageDown || scan == key::kPageUp) TurnPage(scan == key::kPageDown ? 1 : -1);
             ScrollTo(highlight_.row);
             DrawCell(highlight_, kRed);
             result = *At(highlight_);
@@ -132,18 +135,36 @@ public:
 
 private:
     std::optional<PickEntry> At(GridPosition p) const {
-        const auto index = static_cast<std::size_t>(p.row * kGridColumns + p.column);
-        if (index >= count_) return std::nullopt;
+        const auto index = static_cast<std::size_t>(p.row) * kGridColumns + static_cast<std::size_t>(p.column);
+        if (index >= cells_.size()) return std::nullopt;
         return cells_[index];
+    }
+
+    // The last row with an entry in this column (0 when there is none).
+    int LastRowOf(int column) const {
+        const auto count = static_cast<int>(cells_.size());
+        return column < count ? (count - 1 - column) / kGridColumns : 0;
     }
 
     GridPosition Moved(std::uint8_t scan) const {
         GridPosition p = highlight_;
-        if (scan == key::kUp) p.row = p.row == 0 ? kGridRows - 1 : p.row - 1;
-        if (scan == key::kDown) p.row = p.row == kGridRows - 1 ? 0 : p.row + 1;
+        if (scan == key::kUp) p.row = p.row == 0 ? gridRows_ - 1 : p.row - 1;
+        if (scan == key::kDown) p.row = p.row == gridRows_ - 1 ? 0 : p.row + 1;
         if (scan == key::kLeft) p.column = p.column == 0 ? kGridColumns - 1 : p.column - 1;
         if (scan == key::kRight) p.column = p.column == kGridColumns - 1 ? 0 : p.column + 1;
+        // A page down stops at the column's last entry, a page up at the top.
+        if (scan == key::kPageDown) p.row = std::min(p.row + kVisibleRows, std::max(p.row, LastRowOf(p.column)));
+        if (scan == key::kPageUp) p.row = std::max(p.row - kVisibleRows, 0);
         return p;
+    }
+
+    // The view moves by a page with the highlight, as far as the grid goes.
+    void TurnPage(int direction) {
+        const int lastTop = std::max(0, gridRows_ - kVisibleRows);
+        const int top = std::clamp(topRow_ + direction * kVisibleRows, 0, lastTop);
+        if (top == topRow_) return;
+        topRow_ = top;
+        Redraw();
     }
 
     // Keeps the highlighted row among the rows shown.
@@ -153,6 +174,10 @@ private:
         if (row >= top + kVisibleRows) top = row - kVisibleRows + 1;
         if (top == topRow_) return;
         topRow_ = top;
+        Redraw();
+    }
+
+    void Redraw() {
         window_.Clear();
         DrawAll();
     }
@@ -172,8 +197,8 @@ private:
     }
 
     TextWindow& window_;
-    std::array<PickEntry, kGridColumns * kGridRows> cells_;
-    std::size_t count_ = 0;
+    std::vector<PickEntry> cells_;  // row by row, four to a row
+    int gridRows_ = kGridRows;
     GridPosition highlight_;
     int topRow_ = 0;
 };

@@ -21,7 +21,12 @@ inline constexpr std::size_t kPickNameLength = 20;
 struct PickEntry {
     std::string name;  // at most 20 characters; empty = nothing chosen
     std::uint16_t number = 1;
+    // For directory entries, the host's spelling of the name; two entries
+    // shown alike (pic.pcx and PIC.PCX both as "PIC.PCX") differ here.
+    std::string file = {};
 
+    // The name that opens the chosen entry: `file` where there is one.
+    const std::string& FileName() const { return file.empty() ? name : file; }
     bool operator==(const PickEntry&) const = default;
 };
 
@@ -30,7 +35,7 @@ using PickList = std::forward_list<PickEntry>;
 // Appends at the end of a list being built (names are cut to 20 characters).
 class PickListBuilder {
 public:
-    void Append(std::string_view name, std::uint16_t number);
+    void Append(std::string_view name, std::uint16_t number, std::string_view file = {});
     PickList Take() { return std::move(list_); }
 
 private:
@@ -39,9 +44,10 @@ private:
 };
 
 // Ascending by name as byte strings (a name that begins another sorts first).
-// Equal names come in the order of the program's merge sort (odd positions
-// split from even ones, ties taken from the first half); no recursion, so a
-// directory of any size sorts.
+// Equal names (files that differ only in case) come in the byte order of
+// their host spelling, then in the order of the program's merge sort (odd
+// positions split from even ones, ties taken from the first half); no
+// recursion, so a directory of any size sorts.
 void SortEntries(PickList& list);
 
 // The entries of a directory search for mask with these attributes, sorted,
@@ -58,9 +64,10 @@ PickList ListFractalTypes(const std::vector<std::string_view>& typeNames);
 // The picker window the program uses ("It's Your Choice !").
 void InitChoiceWindow(TextWindow& window);
 // Shows the list in `window` (opened and closed here), lets the user pick
-// and returns the entry; Esc gives an empty name and number 1. The first 100
-// entries can be chosen; the grid shows 23 of its 25 rows at a time and
-// scrolls when the highlight moves into the last two.
+// and returns the entry; Esc gives an empty name and number 1. The grid has
+// 25 rows, or as many as the entries fill; it shows 23 at a time and scrolls
+// when the highlight moves past them. The cursor keys wrap round the grid,
+// PgDn and PgUp move the highlight and the view by the 23 rows shown.
 PickEntry ChooseEntry(TextWindow& window, PickList list);
 // The same in a picker window of its own.
 PickEntry ChooseEntry(Machine& machine, PickList list);

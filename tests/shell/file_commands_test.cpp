@@ -240,6 +240,39 @@ TEST_F(FileCommands, LoadPictureFileShowsThePictureWithItsValues) {
     EXPECT_EQ(program.device.modeIndex, 2);  // 640 x 480, 256 colours, stored on the way back
 }
 
+// pic.pcx and PIC.PCX are both listed as "PIC.PCX"; each entry opens its own
+// pair (and Load only Values its own file).
+TEST_F(FileCommands, FilesThatDifferOnlyInCaseOpenTheirOwnPair) {
+    MakePair("LOWER", 5);
+    const ParamBytes lower = EncodeParams(program.engine.params);
+    MakePair("UPPER", 11);
+    const ParamBytes upper = EncodeParams(program.engine.params);
+    fs::rename("LOWER.PCX", "pic.pcx");
+    fs::rename("LOWER.VSR", "pic.vsr");
+    fs::rename("UPPER.PCX", "PIC.PCX");
+    fs::rename("UPPER.VSR", "PIC.VSR");
+    const struct {
+        std::vector<KeyStroke> choice;
+        int item;  // Load PCX File, Load only Values
+        const ParamBytes& loaded;
+    } cases[] = {
+        {{kEnterKey}, 2, upper},  // "PIC.PCX" sorts before "pic.pcx"
+        {{Extended(key::kRight), kEnterKey}, 2, lower},
+        {{kEnterKey}, 3, upper},
+        {{Extended(key::kRight), kEnterKey}, 3, lower},
+    };
+    for (const auto& c : cases) {
+        program.engine.LoadTypeDefaults(1);
+        ScreenRecorder recorder(machine, {c.choice, {Key('m')}});
+        DispatchCommand(*session, 5, c.item);
+        ASSERT_FALSE(recorder.screens.empty());
+        const std::string shown = c.item == 2 ? "PIC.PCX" : "PIC.VSR";
+        EXPECT_EQ(recorder.screens[0][1].substr(2, 7) + recorder.screens[0][1].substr(22, 7), shown + shown);
+        EXPECT_EQ(EncodeParams(program.engine.params), c.loaded) << c.item;
+        EXPECT_EQ(session->state().errorCode, ErrorCode::NoError);
+    }
+}
+
 TEST_F(FileCommands, BadPictureFileLeavesValuesColoursAndStoredPictureAsTheyWere) {
     MakePair("GOOD");
     const Bytes good = ReadBytes("GOOD.PCX");

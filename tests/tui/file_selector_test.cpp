@@ -159,11 +159,66 @@ TEST_F(PickerTest, EscGivesAnEmptyNameAndNumberOne) {
     EXPECT_EQ(Choose(PickList{}, {key::kDown}, 27), (PickEntry{"", 1}));
 }
 
-TEST_F(PickerTest, EntriesPastTheHundredthCannotBeChosen) {
-    // N100 sits in the last cell (row 24, column 3); nothing follows it.
-    EXPECT_EQ(Choose(Numbered(150), {key::kUp, key::kLeft}), (PickEntry{"N100", 100}));
-    EXPECT_EQ(Choose(Numbered(150), {key::kUp, key::kLeft, key::kDown}), (PickEntry{"N004", 4}));
-    EXPECT_EQ(Choose(Numbered(150), {key::kUp, key::kLeft, key::kRight}), (PickEntry{"N097", 97}));
+// 151 entries fill grid rows 0..37; row 37 holds N149, N150 and N151.
+TEST_F(PickerTest, EveryEntryCanBeReachedWithTheCursorKeysAndPages) {
+    const struct {
+        std::vector<std::uint8_t> scans;
+        std::uint16_t chosen;
+    } cases[] = {
+        {{key::kUp}, 149},                                        // wraps to the last row
+        {{key::kUp, key::kLeft}, 149},                            // row 37 column 3 is empty
+        {{key::kUp, key::kDown}, 1},                              // and back round to the top
+        {std::vector<std::uint8_t>(25, key::kDown), 101},         // past the hundredth
+        {{key::kPageDown}, 93},                                   // a page of 23 rows
+        {{key::kPageDown, key::kPageDown, key::kPageDown}, 149},  // stops at the column's last entry
+        {{key::kRight, key::kRight, key::kRight, key::kPageDown, key::kPageDown}, 148},
+        {{key::kPageDown, key::kPageDown, key::kRight, key::kRight, key::kRight}, 151},
+        {{key::kPageDown, key::kPageUp}, 1},
+        {{key::kPageUp}, 1},
+    };
+    for (const auto& c : cases) {
+        for (std::uint8_t scan : c.scans) PushExtendedKey(machine, scan);
+        PushKey(machine, 13);
+        EXPECT_EQ(ChooseEntry(machine, Numbered(151)).number, c.chosen) << c.chosen;
+    }
+    // In a grid of 25 rows a page down from row 23 goes to the last row.
+    EXPECT_EQ(Choose(Numbered(100), {key::kPageDown, key::kPageDown}), (PickEntry{"N097", 97}));
+}
+
+// However long the list, the first screen is the one a list of 100 shows,
+// and a page down turns the view with the highlight.
+TEST_F(PickerTest, LongListsShowTheirFirstScreenAsBeforeAndTurnPages) {
+    struct Peek : InputHost {
+        Machine& m;
+        std::vector<std::uint8_t> afterFirst;  // keys to give after the first look
+        std::vector<std::vector<std::string>> looks;
+        explicit Peek(Machine& machine) : m(machine) { m.input.host = this; }
+        ~Peek() override { m.input.host = nullptr; }
+        void Poll(const PollInfo& info) override {
+            if (info.keyQueued) return;
+            looks.push_back(test::ScreenLines(m));
+            if (looks.size() == 1) {
+                for (std::uint8_t scan : afterFirst) PushExtendedKey(m, scan);
+            } else {
+                PushKey(m, 13);
+            }
+        }
+        void WaitForInput() override {}
+    };
+    std::vector<std::string> hundred;
+    {
+        Peek peek(machine);
+        ChooseEntry(machine, Numbered(100));
+        hundred = peek.looks.front();
+    }
+    Peek peek(machine);
+    peek.afterFirst = {key::kPageDown};
+    EXPECT_EQ(ChooseEntry(machine, Numbered(151)).number, 93);
+    ASSERT_EQ(peek.looks.size(), 2u);
+    EXPECT_EQ(peek.looks[0], hundred);
+    EXPECT_EQ(peek.looks[1][1].substr(2, 4), "N061");   // grid rows 15..37 shown
+    EXPECT_EQ(peek.looks[1][23].substr(2, 4), "N149");
+    EXPECT_EQ(peek.looks[1][23].substr(42, 4), "N151");
 }
 
 TEST_F(PickerTest, GridLayoutAndHighlightOnScreen) {
