@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/cp437.hpp"
 #include "frontend/key_script.hpp"
 #include "fuzz/support/fuzz_support.hpp"
+#include "host/utf8.hpp"
 #include "platform/text_screen.hpp"
 
 using namespace vessantor;

@@ -2,13 +2,15 @@
 //
 // Promises checked: any 500 bytes decode and encode back to themselves; a
 // file loads exactly when it is 500 bytes long, and a failed load leaves the
-// record alone; a saved record reads back byte for byte; and `vsr set` of a
+// record alone; a saved record reads back byte for byte; vsr's own reader
+// agrees with the program's and says why it refuses; and `vsr set` of a
 // field to the very value `vsr show` gives for it changes nothing.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "cli/record_fields.hpp"
+#include "cli/record_file.hpp"
 #include "engine/param_file.hpp"
 #include "fuzz/support/fuzz_support.hpp"
 
@@ -30,6 +32,14 @@ void CheckFileRoundTrip(std::span<const std::uint8_t> input) {
         Check(loaded == ErrorCode::NotOwnParamFile, "a file not 500 bytes long was not refused as foreign");
         Check(EncodeParams(engine.params) == before, "a refused file changed the record");
     }
+    FractalParams read;
+    const std::string refused = cli::ReadRecordFile("IN.VSR", read);
+    Check(refused.empty() == (loaded == ErrorCode::NoError), "vsr and the program disagree on a file");
+    if (refused.empty()) Check(EncodeParams(read) == EncodeParams(engine.params), "vsr read other bytes");
+    if (!refused.empty())
+        Check(refused == "not a parameter file: " + std::to_string(input.size()) + (input.size() == 1 ? " byte" : " bytes") +
+                             ", a parameter file has 500",
+              "vsr refused a file for another reason than its size");
     Check(SaveParams(engine, "OUT.VSR") == ErrorCode::NoError, "saving a record failed");
     const Bytes saved = ReadFile("OUT.VSR");
     const ParamBytes expected = EncodeParams(engine.params);

@@ -7,6 +7,7 @@
 
 #include "frontend/cp437.hpp"
 #include "frontend/screen_render.hpp"
+#include "host/host_path.hpp"
 #include "host/replacing_file.hpp"
 #include "host/utf8.hpp"
 
@@ -23,7 +24,8 @@ std::string TextScreenUtf8(const TextScreen& screen) {
 
 bool WriteScreenDump(const std::string& path, const TextScreen& screen) {
     const std::string text = TextScreenUtf8(screen);
-    return ReplaceFileContents(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    return !IsDanglingLink(path) &&
+           ReplaceFileContents(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
 namespace {
@@ -69,7 +71,7 @@ std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb) {
     const std::vector<std::uint8_t> bytes = EncodePng(width, height, rgb);
-    return !bytes.empty() && ReplaceFileContents(path, bytes);
+    return !bytes.empty() && !IsDanglingLink(path) && ReplaceFileContents(path, bytes);
 }
 
 bool WriteTextScreenPng(const std::string& path, const TextScreen& screen, const VgaFont& font) {
