@@ -40,7 +40,15 @@ PictureLayout LayoutPicture(int pictureWidth, int pictureHeight, int windowWidth
     return layout;
 }
 
-int PictureLayout::TopOf(int row) const { return y + ScaleDown(row, height, pictureHeight); }
+// The least window row d with PictureY(d) >= row: (2 (d - y) + 1) pictureHeight
+// >= 2 row height.
+int PictureLayout::TopOf(int row) const {
+    const std::int64_t numerator = 2 * static_cast<std::int64_t>(row) * height - pictureHeight;
+    const std::int64_t denominator = 2 * static_cast<std::int64_t>(pictureHeight);
+    std::int64_t quotient = numerator / denominator;
+    if (numerator % denominator != 0 && numerator > 0) ++quotient;
+    return y + static_cast<int>(quotient);
+}
 
 // Through the window pixel's centre, as a scaled picture samples it.
 int PictureLayout::PictureX(int windowX) const { return ScaleDown(2 * (windowX - x) + 1, pictureWidth, 2 * width); }

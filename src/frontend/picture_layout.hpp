@@ -12,11 +12,13 @@ struct PictureLayout {
     int pictureWidth = 1;  // the picture's own pixels
     int pictureHeight = 1;
 
-    // The first window row that shows picture row `row` (row = pictureHeight:
-    // the row below the picture).
+    // The first window row whose pixels show picture row `row` or one below
+    // it (row = pictureHeight: the row below the picture). The window rows
+    // TopOf(r) .. TopOf(r + 1) - 1 are exactly those that show row r, none
+    // when a shrunk picture skips it.
     int TopOf(int row) const;
-    // The picture pixel under a window pixel; beyond the edges outside
-    // 0..pictureWidth - 1 (0..pictureHeight - 1).
+    // The picture pixel a window pixel shows, sampled through its centre;
+    // beyond the edges outside 0..pictureWidth - 1 (0..pictureHeight - 1).
     int PictureX(int windowX) const;
     int PictureY(int windowY) const;
     bool operator==(const PictureLayout&) const = default;

@@ -205,26 +205,47 @@ void SdlFrontend::Present() {
 }
 
 // Scales the changed rows of pixels_ (all of them for a whole change) into
-// the window surface and sends that part of the window.
+// the window surface and sends that part of the window. The frontend scales
+// itself: SDL's scaler samples a part of a picture with another phase than
+// the whole, so window rows sent for some picture rows could show others,
+// and an outline that moves over a shrunk picture (the zoom box) would
+// leave dots that no later change of those rows reaches.
 bool SdlFrontend::SendPicture(SDL_Surface* surface, const ScreenChange& change) {
     if (change.None()) return true;
-    // In the window's own format where it is one of the two 32-bit forms of
-    // host pixels: then the scaling is a plain copy of words.
-    const Uint32 format = surface->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
-                                                                           : SDL_PIXELFORMAT_ARGB8888;
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data(), pictureWidth_, pictureHeight_, 32,
-                                                              pictureWidth_ * 4, format);
-    if (picture == nullptr) return false;
     const int first = change.whole ? 0 : change.firstRow;
     const int last = change.whole ? pictureHeight_ - 1 : change.lastRow;
-    SDL_Rect from{0, first, pictureWidth_, last - first + 1};
-    SDL_Rect to{layout_.x, layout_.TopOf(first), layout_.width, layout_.TopOf(last + 1) - layout_.TopOf(first)};
+    const WindowRows rows = WindowRowsOf(layout_, first, last);
     if (change.whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    const bool copied = to.h <= 0 || SDL_BlitScaled(picture, &from, surface, &to) == 0;
-    SDL_FreeSurface(picture);
-    if (!copied) return false;
+    if (rows.Count() > 0 && !ScaleIntoSurface(surface, first, last, rows)) return false;
     if (change.whole) return SDL_UpdateWindowSurface(window_) == 0;
-    return to.h <= 0 || SDL_UpdateWindowSurfaceRects(window_, &to, 1) == 0;
+    if (rows.Count() == 0) return true;
+    SDL_Rect to{layout_.x, rows.first, layout_.width, rows.Count()};
+    return SDL_UpdateWindowSurfaceRects(window_, &to, 1) == 0;
+}
+
+// Host pixels are 0xAARRGGBB words: in a window of one of the two 32-bit
+// forms of them the scaled rows go straight into the surface; into any
+// other through a converting copy, which does not scale.
+bool SdlFrontend::ScaleIntoSurface(SDL_Surface* surface, int first, int last, const WindowRows& rows) {
+    const Uint32 format = surface->format->format;
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+        const int pitch = surface->pitch / 4;
+        auto* out = static_cast<std::uint32_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(rows.first) * pitch +
+                    layout_.x;
+        ScalePictureRows(layout_, pixels_.data(), first, last, out, pitch);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        return true;
+    }
+    scaled_.resize(static_cast<std::size_t>(layout_.width) * static_cast<std::size_t>(rows.Count()));
+    ScalePictureRows(layout_, pixels_.data(), first, last, scaled_.data(), layout_.width);
+    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(scaled_.data(), layout_.width, rows.Count(), 32,
+                                                           layout_.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (part == nullptr) return false;
+    SDL_Rect to{layout_.x, rows.first, layout_.width, rows.Count()};
+    const bool copied = SDL_BlitSurface(part, nullptr, surface, &to) == 0;
+    SDL_FreeSurface(part);
+    return copied;
 }
 
 std::uint64_t SdlFrontend::FrameDueAt() const {
@@ -339,14 +360,42 @@ void SdlFrontend::HandleKey(const SDL_Event& event) {
     const SDL_Keycode key = event.key.keysym.sym;
     const auto modifiers = static_cast<std::uint16_t>(event.key.keysym.mod);
     if (IsFullScreenToggle(key, modifiers)) {
-        if (event.key.repeat == 0) {
-            const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        }
+        if (event.key.repeat == 0) ToggleFullScreen();
         return;
     }
     const std::optional<KeyStroke> stroke = MapSdlKey(key, modifiers);
     if (stroke) TypeKey(machine_, *stroke);
+}
+
+// Back from full screen the window has the size it had before. On X
+// without a window manager SDL keeps the desktop's size as the window's
+// although the window never changed (nobody answers its request), and would
+// lay the picture out for a window that is not there: the size is then set
+// again, which SDL takes from the window itself.
+void SdlFrontend::ToggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) {
+        SDL_Point size{0, 0};
+        SDL_GetWindowSize(window_, &size.x, &size.y);
+        windowedSize_ = size;
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        RestoreWindowedSize();
+    }
+    redraw_ = true;
+}
+
+void SdlFrontend::RestoreWindowedSize() {
+    if (!windowedSize_) return;
+    const SDL_Point size = *windowedSize_;
+    windowedSize_.reset();
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) return;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (width != size.x || height != size.y) SDL_SetWindowSize(window_, size.x, size.y);
 }
 
 // Window positions (in the window's units, which a high-resolution display

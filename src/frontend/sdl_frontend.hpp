@@ -15,6 +15,7 @@
 #include "frontend/frontend.hpp"
 #include "frontend/idle_polls.hpp"
 #include "frontend/picture_layout.hpp"
+#include "frontend/picture_scale.hpp"
 #include "frontend/screen_render.hpp"
 
 struct SDL_Window;
@@ -63,6 +64,8 @@ private:
     bool CreateWindow(std::string& error);
     void HandleEvent(const SDL_Event& event);
     void HandleKey(const SDL_Event& event);
+    void ToggleFullScreen();
+    void RestoreWindowedSize();
     void MoveMouse(int windowX, int windowY);
     // Handles the events that have arrived; asks the window system for new
     // ones at most once a millisecond, which is what a poll costs.
@@ -77,6 +80,7 @@ private:
     void PresentIfDue();
     void FitWindowTo(int width, int height);
     bool SendPicture(SDL_Surface* surface, const ScreenChange& change);
+    bool ScaleIntoSurface(SDL_Surface* surface, int first, int last, const WindowRows& rows);
     void Destroy();
 
     Machine& machine_;
@@ -93,8 +97,11 @@ private:
     // was given then.
     std::optional<SDL_Point> grownFrom_;
     SDL_Point grownTo_{0, 0};
+    // The window's size when it went to full screen.
+    std::optional<SDL_Point> windowedSize_;
     std::vector<std::uint32_t> pixels_;    // what the window shows
     std::vector<std::uint32_t> rendered_;  // the next whole picture
+    std::vector<std::uint32_t> scaled_;    // scaled rows for a window of another pixel format
     ShownScreen shown_;  // what the window shows now was rendered from this
     bool redraw_ = true;
     std::uint64_t lastPresentMs_ = 0;
