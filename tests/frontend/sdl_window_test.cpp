@@ -257,5 +257,66 @@ TEST(SdlWindow, UnderXvfbAPictureDrawnFromTheMenuIsTheOneSSaves) {
     if (!HasFailure()) fs::remove_all(dir);  // the screenshots stay to look at
 }
 
+// Runs a command in `dir`; its status as std::system gives it.
+int RunIn(const fs::path& dir, const std::string& command) {
+    return std::system(("cd '" + dir.string() + "' && " + command).c_str());
+}
+
+// A 1280 x 1024 picture in the 1280 x 800 window of a 1600 x 1000 desktop,
+// without a window manager and with openbox: full screen on and off leaves
+// the window showing what it showed before, on the text screen and on the
+// picture, and a zoom box made smaller on the shrunk picture leaves no dots
+// of its earlier sizes. What the window must show are the dumps that the
+// same keys leave headless, scaled as the window lays them out; the steps
+// and their waits are in xvfb_layout_check.sh.
+class SdlWindowLayout : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SdlWindowLayout, UnderXvfbTheWindowIsTheDumpScaledAfterFullScreenAndAShrunkZoomBox) {
+    if (!HaveXvfbTools()) GTEST_SKIP() << "xvfb-run, xdotool or ImageMagick is not installed";
+    const std::string manager = GetParam();
+    if (manager != "none" && !HaveTool(manager.c_str())) GTEST_SKIP() << manager << " is not installed";
+    const fs::path build(VESSANTOR_BUILD_DIR);
+    const std::string program = (build / "vessantor").string();
+    if (!fs::exists(program)) GTEST_SKIP() << program << " is not built";
+    const fs::path dir =
+        fs::temp_directory_path() / ("vessantor_xvfb_layout_" + manager + "_" + std::to_string(::getpid()));
+    const fs::path reference = dir / "headless";
+    fs::remove_all(dir);
+    fs::create_directories(reference);
+    ASSERT_EQ(RunIn(dir, (build / "vsr").string() + " new PIC.VSR MANDELBROT screen=5 maxIteration=50"), 0);
+    ASSERT_EQ(RunIn(dir, program + " PIC >/dev/null"), 0);
+    for (const char* file : {"PIC.VSR", "PIC.PCX"}) fs::copy_file(dir / file, reference / file);
+
+    // Headless, every script ends while the program waits for the user,
+    // which writes the dumps then.
+    std::string zoomKeys = "w l Enter s z";
+    for (int i = 0; i < 70; ++i) zoomKeys += " PgUp";
+    const struct {
+        const char* dump;
+        std::string keys;
+        const char* option;
+    } dumps[] = {
+        {"dump_menu.png", "f", "--screen-png"},
+        {"dump_picture.png", "w l Enter", "--frame-dump"},
+        {"dump_zoom.png", zoomKeys, "--frame-dump"},
+    };
+    for (const auto& d : dumps) {
+        std::ofstream(reference / "keys.txt") << d.keys << "\n";
+        RunIn(reference, program + " --keys keys.txt " + d.option + " " + (dir / d.dump).string() +
+                             " >/dev/null 2>&1");
+        ASSERT_TRUE(fs::exists(dir / d.dump)) << d.dump << " from the keys " << d.keys;
+    }
+
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 timeout 600 sh " VESSANTOR_SOURCE_DIR
+                                "/tests/frontend/xvfb_layout_check.sh " +
+                                program + " " + dir.string() + " " + manager;
+    EXPECT_EQ(std::system(command.c_str()), 0) << ReadFile(dir / "log.txt") << ReadFile(dir / "program.txt");
+    EXPECT_NE(ReadFile(dir / "log.txt").find("done"), std::string::npos) << ReadFile(dir / "log.txt");
+    if (!HasFailure()) fs::remove_all(dir);  // the screenshots stay to look at
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, SdlWindowLayout, ::testing::Values("none", "openbox"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 }  // namespace
 }  // namespace vessantor
