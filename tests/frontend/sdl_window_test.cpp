@@ -297,6 +297,7 @@ TEST_P(SdlWindowLayout, UnderXvfbTheWindowIsTheDumpScaledAfterFullScreenAndAShru
         const char* option;
     } dumps[] = {
         {"dump_menu.png", "f", "--screen-png"},
+        {"dump_work.png", "f Esc w", "--screen-png"},
         {"dump_picture.png", "w l Enter", "--frame-dump"},
         {"dump_zoom.png", zoomKeys, "--frame-dump"},
     };

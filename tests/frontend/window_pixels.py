@@ -87,8 +87,8 @@ def scaled(shot, png, x, y, w, h, cell=None):
     at = r * line + 3 * c
     inside = x <= c < x + w and y <= r < y + h
     where = f"picture pixel {columns[c - x]},{(2 * (r - y) + 1) * ph // (2 * h)}" if inside else "the border"
-    print(f"{len(rows)} rows differ; the first: window pixel {c},{r} is {tuple(got[at:at + 3])}, "
-          f"{where} is {tuple(expected[at:at + 3])}")
+    print(f"window {width} x {height}: {len(rows)} rows differ; the first: window pixel {c},{r} is "
+          f"{tuple(got[at:at + 3])}, {where} is {tuple(expected[at:at + 3])}")
     return False
 
 

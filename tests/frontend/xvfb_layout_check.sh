@@ -3,19 +3,20 @@
 # program's SDL window under a virtual X server of 1600 x 1000 (the window
 # 1280 x 800), with no window manager or with openbox. OUTDIR holds PIC.PCX
 # (1280 x 1024, with PIC.VSR) and what the same keys leave headless:
-# dump_menu.png (the main screen with Fractales pulled down),
-# dump_picture.png (the frame buffer with PIC.PCX loaded) and dump_zoom.png
-# (the frame buffer with the zoom box on it made smaller by 70 PgUp). Every
-# step waits, with a deadline, until the whole window is that dump scaled as
-# the window lays it out:
-#   menu       after Alt+Enter twice and F: the main screen twice its size
-#              (but for one text cell, the mouse pointer, which the dump
-#              does not show)
-#   picture    PIC.PCX through Work / Load PCX File, shrunk to 1000 x 800
-#              from x = 140
-#   zoomed     after Alt+Enter four times, S (the save, QUMVA001.PCX, shows
-#              that the toggles were handled), Z and 70 PgUp: dump_zoom.png
-#              shrunk the same way, without a dot of the boxes before
+# dump_menu.png (the main screen with Fractales pulled down), dump_work.png
+# (then Work instead), dump_picture.png (the frame buffer with PIC.PCX
+# loaded) and dump_zoom.png (the frame buffer with the zoom box on it made
+# smaller by 70 PgUp). Every step waits, with a deadline, until the whole
+# window is that dump scaled as the window lays it out (the text screen
+# twice its size but for one cell, the mouse pointer, which the dump does
+# not show; the picture shrunk to 1000 x 800 from x = 140):
+#   menu, work   Fractales pulled down; Alt+Enter twice; Esc, W
+#   picture      Work / Load PCX File of PIC.PCX; Alt+Enter four times
+#   zoomed       S (its QUMVA001.PCX shows that the toggles were handled),
+#                Z and 70 PgUp: no dot of the boxes before is left
+# With openbox each change of full screen is waited for: the text screen
+# and the picture laid out for the whole desktop, then as before. (Without
+# a window manager the window never changes; SDL takes it as full screen.)
 # Coming back from full screen SDL may put the host's pointer into the
 # window; it is taken out of the window before the zoom box, which would
 # follow it. The program is killed at the end.
@@ -67,13 +68,26 @@ exec xvfb-run -a -s "-screen 0 1600x1000x24" sh -c '
   shoot start shows "1240 4 170 170 170"
   xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 
-  keys alt+Return alt+Return f
+  # Full screen and back with Fractales pulled down; Work pulled down next
+  # shows that the toggles were handled.
+  keys f
   shoot menu scaled dump_menu.png "0 0 1280 800 16 32"
+  keys alt+Return
+  [ "$manager" = none ] || shoot menu_full scaled dump_menu.png "160 100 1280 800 16 32"
+  keys alt+Return
+  [ "$manager" = none ] || shoot menu_back scaled dump_menu.png "0 0 1280 800 16 32"
+  keys Escape w
+  shoot work scaled dump_work.png "0 0 1280 800 16 32"
 
-  keys Escape w l Return
+  keys l Return
   shoot picture scaled dump_picture.png "140 0 1000 800"
-
-  keys alt+Return alt+Return alt+Return alt+Return s
+  for round in 1 2; do
+    keys alt+Return
+    [ "$manager" = none ] || shoot picture_full scaled dump_picture.png "175 0 1250 1000"
+    keys alt+Return
+    [ "$manager" = none ] || shoot picture_back scaled dump_picture.png "140 0 1000 800"
+  done
+  keys s
   end=$(deadline 60)
   until [ -s QUMVA001.PCX ]; do
     [ "$(date +%s)" -lt "$end" ] || { log "S saved nothing"; exit 1; }
