@@ -5,6 +5,7 @@
 
 #include "engine/complex_ops.hpp"
 #include "engine/cycle_watch.hpp"
+#include "engine/formula_loop.hpp"
 #include "engine/formulas_support.hpp"
 
 namespace vessantor {
@@ -60,19 +61,16 @@ std::uint16_t CapturedRoot(const RenderContext& ctx, Complex z) {
 }
 
 // The shared loop of MANDELFUNCTION and LAMBDAFUNCTION: z := factor * sin z.
-std::uint16_t SineIteration(RenderContext& ctx, Complex c, Complex factor) {
-    const std::uint32_t limit = ctx.iterationLimit;
-    CycleWatch<2> watch(ctx.shortcuts.cycles);
+[[gnu::noinline]] std::uint16_t SineIteration(RenderContext& ctx, Complex c, Complex factor) {
     Complex z = c;
-    std::uint32_t k = 0;
-    for (;;) {
-        ++k;
-        Complex sine;
-        CSin(z, sine);
-        CMul(factor, sine, z);
-        if (k >= limit || !(SquaredModulus(z) <= ctx.bailoutValue)) break;
-        k = watch.Check(k, limit, z.re, z.im);
-    }
+    const std::uint32_t k = IterateToEscape(
+        ctx,
+        [&] {
+            Complex sine;
+            CSin(z, sine);
+            CMul(factor, sine, z);
+        },
+        [&] { return BeyondBailout(z, ctx.bailoutValue); }, [&] { return PartsOf(z); });
     Finish(ctx, z, k);
     return SaturatedResult(k);
 }
@@ -81,7 +79,8 @@ std::uint16_t SineIteration(RenderContext& ctx, Complex c, Complex factor) {
 // with f multiplying by c or not. At z = 0 the quotient has no value: with
 // c^2 = 0 as well (the plane origin) its limit is 0 and z stays 0, so the
 // point never escapes; otherwise the next iterate is infinite and the point
-// escapes with it.
+// escapes with it. Written out, not the shared loop: that test ends the loop
+// inside the step, with a result of its own.
 std::uint16_t QuotientIteration(RenderContext& ctx, Complex c, bool timesC) {
     const std::uint32_t limit = ctx.iterationLimit;
     Complex cSquared;
@@ -112,25 +111,24 @@ std::uint16_t QuotientIteration(RenderContext& ctx, Complex c, bool timesC) {
 }  // namespace
 
 std::uint16_t Skat(RenderContext& ctx, Real80 x, Real80 y) {
-    const std::uint32_t limit = ctx.iterationLimit;
-    CycleWatch<2> watch(ctx.shortcuts.cycles);
     Real80 a = 0.0L, b = 0.0L, a2 = 0.0L, b2 = 0.0L;  // the squares follow from a and b
-    std::uint32_t k = 0;
-    for (;;) {
-        const Real80 u = (1.0L - b2) * a + x;
-        const Real80 v = (1.0L - a2) * b - y;
-        a2 = u * u;
-        b2 = v * v;
-        a = u;
-        b = v;
-        ++k;
-        if (k >= limit || a2 + b2 > ctx.bailoutValue) break;
-        k = watch.Check(k, limit, a, b);
-    }
+    const std::uint32_t k = IterateToEscape(
+        ctx,
+        [&] {
+            const Real80 u = (1.0L - b2) * a + x;
+            const Real80 v = (1.0L - a2) * b - y;
+            a2 = u * u;
+            b2 = v * v;
+            a = u;
+            b = v;
+        },
+        [&] { return a2 + b2 > ctx.bailoutValue; }, [&] { return std::array<Real80, 2>{a, b}; });
     Finish(ctx, Complex{a2, b2}, k);
     return SaturatedResult(k);
 }
 
+// Written out, not the shared loop: the escape test comes before the step,
+// so a point that starts beyond the bailout takes no step at all.
 std::uint16_t HalfChaos(RenderContext& ctx, Real80 x, Real80 y) {
     const std::uint32_t limit = ctx.iterationLimit;
     CycleWatch<2> watch(ctx.shortcuts.cycles);
@@ -148,6 +146,8 @@ std::uint16_t HalfChaos(RenderContext& ctx, Real80 x, Real80 y) {
     return SaturatedResult(k);
 }
 
+// Written out, not the shared loop: it ends past the limit, with iterate
+// N + 1.
 std::uint16_t Chaos(RenderContext& ctx, Real80 x, Real80 y) {
     const std::uint32_t limit = ctx.iterationLimit;
     CycleWatch<2> watch(ctx.shortcuts.cycles);
@@ -168,7 +168,8 @@ std::uint16_t Chaos(RenderContext& ctx, Real80 x, Real80 y) {
 }
 
 // A zero derivative (an iterate of exactly 0) ends the iteration there, with
-// the iterations done so far.
+// the iterations done so far. Written out, not the shared loop: the residual
+// test comes before the step, and a step without a value ends it.
 std::uint16_t Newton(RenderContext& ctx, Real80 x, Real80 y) {
     const NewtonStep step = MakeNewtonStep(ctx.specials[0]);
     const std::uint32_t limit = ctx.iterationLimit;
@@ -185,7 +186,9 @@ std::uint16_t Newton(RenderContext& ctx, Real80 x, Real80 y) {
     return SaturatedResult(k);
 }
 
-// A zero derivative ends the iteration uncaptured (result 0).
+// A zero derivative ends the iteration uncaptured (result 0). Written out,
+// not the shared loop: a step without a value ends it, and a captured root
+// moves the count to the limit.
 std::uint16_t NewtonBasis(RenderContext& ctx, Real80 x, Real80 y) {
     const NewtonStep step = MakeNewtonStep(ctx.specials[0]);
     const std::uint32_t limit = ctx.iterationLimit;
@@ -225,20 +228,18 @@ void SetUpNewtonBasis(RenderContext& ctx) {
 }
 
 std::uint16_t Spider(RenderContext& ctx, Real80 x, Real80 y) {
-    const std::uint32_t limit = ctx.iterationLimit;
-    CycleWatch<4> watch(ctx.shortcuts.cycles);
     Complex z{x, y};
     Complex s{x, y};
-    std::uint32_t k = 0;
-    for (;;) {
-        ++k;
-        CSqr(z, z);
-        CAdd(z, s, z);
-        CDiv(s, ComplexTwo, s);
-        CAdd(s, z, s);
-        if (k >= limit || !(SquaredModulus(z) <= ctx.bailoutValue)) break;
-        k = watch.Check(k, limit, z.re, z.im, s.re, s.im);
-    }
+    const std::uint32_t k = IterateToEscape(
+        ctx,
+        [&] {
+            CSqr(z, z);
+            CAdd(z, s, z);
+            CDiv(s, ComplexTwo, s);
+            CAdd(s, z, s);
+        },
+        [&] { return BeyondBailout(z, ctx.bailoutValue); },
+        [&] { return std::array<Real80, 4>{z.re, z.im, s.re, s.im}; });
     Finish(ctx, z, k);
     return SaturatedResult(k);
 }

@@ -4,7 +4,7 @@
 
 #include "engine/complex_ops.hpp"
 #include "engine/coprocessor_loops.hpp"
-#include "engine/cycle_watch.hpp"
+#include "engine/formula_loop.hpp"
 #include "engine/formulas_support.hpp"
 
 namespace vessantor {
@@ -24,35 +24,29 @@ bool BioEscaped(Complex z, Real80 bailout) { return fabsl(z.re) > bailout || fab
 inline constexpr Real80 kPowerBailout = 4.0L;
 
 // The shared loop of the generic MANDELBROT and JULIA: z := z^2 + added.
-std::uint16_t QuadraticIteration(RenderContext& ctx, Complex z, Complex added) {
-    const std::uint32_t limit = ctx.iterationLimit;
-    CycleWatch<2> watch(ctx.shortcuts.cycles);
-    std::uint32_t k = 0;
-    for (;;) {
-        ++k;
-        CSqr(z, z);
-        CAdd(z, added, z);
-        if (k >= limit || !(SquaredModulus(z) <= ctx.bailoutValue)) break;
-        k = watch.Check(k, limit, z.re, z.im);
-    }
+[[gnu::noinline]] std::uint16_t QuadraticIteration(RenderContext& ctx, Complex z, Complex added) {
+    const std::uint32_t k = IterateToEscape(
+        ctx,
+        [&] {
+            CSqr(z, z);
+            CAdd(z, added, z);
+        },
+        [&] { return BeyondBailout(z, ctx.bailoutValue); }, [&] { return PartsOf(z); });
     Finish(ctx, z, k);
     return SaturatedResult(k);
 }
 
 // The shared loop of MANDEL-POWER and JULIA-POWER: z := added + z^n against
 // the fixed bailout 4.
-std::uint16_t PowerIteration(RenderContext& ctx, Complex z, Complex added, std::int16_t n) {
-    const std::uint32_t limit = ctx.iterationLimit;
-    CycleWatch<2> watch(ctx.shortcuts.cycles);
-    std::uint32_t k = 0;
-    for (;;) {
-        ++k;
-        Complex power;
-        CPow(z, n, power);
-        CAdd(added, power, z);
-        if (k >= limit || !(SquaredModulus(z) <= kPowerBailout)) break;
-        k = watch.Check(k, limit, z.re, z.im);
-    }
+[[gnu::noinline]] std::uint16_t PowerIteration(RenderContext& ctx, Complex z, Complex added, std::int16_t n) {
+    const std::uint32_t k = IterateToEscape(
+        ctx,
+        [&] {
+            Complex power;
+            CPow(z, n, power);
+            CAdd(added, power, z);
+        },
+        [&] { return BeyondBailout(z, kPowerBailout); }, [&] { return PartsOf(z); });
     Finish(ctx, z, k);
     return SaturatedResult(k);
 }
@@ -83,18 +77,15 @@ std::uint16_t JuliaGeneric(RenderContext& ctx, Real80 x, Real80 y) {
 std::uint16_t MandelBio(RenderContext& ctx, Real80 x, Real80 y) {
     const Complex c{x, y};
     const std::int16_t n = RoundedExponent(ctx.specials[0]);
-    const std::uint32_t limit = ctx.iterationLimit;
-    CycleWatch<2> watch(ctx.shortcuts.cycles);
     Complex z = c;
-    std::uint32_t k = 0;
-    for (;;) {
-        ++k;
-        Complex power;
-        CPow(z, n, power);
-        CAdd(c, power, z);
-        if (k >= limit || BioEscaped(z, ctx.bailoutValue)) break;
-        k = watch.Check(k, limit, z.re, z.im);
-    }
+    const std::uint32_t k = IterateToEscape(
+        ctx,
+        [&] {
+            Complex power;
+            CPow(z, n, power);
+            CAdd(c, power, z);
+        },
+        [&] { return BioEscaped(z, ctx.bailoutValue); }, [&] { return PartsOf(z); });
     Finish(ctx, z, k);
     return BioResult(z, ctx.bailoutValue, k);
 }
@@ -102,17 +93,14 @@ std::uint16_t MandelBio(RenderContext& ctx, Real80 x, Real80 y) {
 std::uint16_t JuliaBio(RenderContext& ctx, Real80 x, Real80 y) {
     const Complex p = JuliaConstant(ctx);
     const std::int16_t n = TruncatedExponent(ctx.specials[2]);
-    const std::uint32_t limit = ctx.iterationLimit;
-    CycleWatch<2> watch(ctx.shortcuts.cycles);
     Complex z{x, y};
-    std::uint32_t k = 0;
-    for (;;) {
-        ++k;
-        CPow(z, n, z);
-        CAdd(z, p, z);
-        if (k >= limit || BioEscaped(z, ctx.bailoutValue)) break;
-        k = watch.Check(k, limit, z.re, z.im);
-    }
+    const std::uint32_t k = IterateToEscape(
+        ctx,
+        [&] {
+            CPow(z, n, z);
+            CAdd(z, p, z);
+        },
+        [&] { return BioEscaped(z, ctx.bailoutValue); }, [&] { return PartsOf(z); });
     Finish(ctx, z, k);
     return BioResult(z, ctx.bailoutValue, k);
 }

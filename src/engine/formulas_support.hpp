@@ -1,5 +1,6 @@
 #pragma once
 // Small pieces shared by the formulas.
+#include <array>
 #include <cstdint>
 
 #include "engine/complex.hpp"
@@ -13,6 +14,12 @@ inline std::int16_t RoundedExponent(Real80 v) { return static_cast<std::int16_t>
 inline std::int16_t TruncatedExponent(Real80 v) { return static_cast<std::int16_t>(Low16(Trunc(v))); }
 
 inline Real80 SquaredModulus(Complex z) { return z.re * z.re + z.im * z.im; }
+
+// The usual escape test; a NaN modulus escapes too.
+inline bool BeyondBailout(Complex z, Real80 bailout) { return !(SquaredModulus(z) <= bailout); }
+
+// The state the cycle watch compares for a formula whose state is one iterate.
+inline std::array<Real80, 2> PartsOf(Complex z) { return {z.re, z.im}; }
 
 // Counters run in 32 bits so that "N + 1" exists for N = 65535; a result that
 // does not fit the 16-bit result is held at 65535, which every colouring
