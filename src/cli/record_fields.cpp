@@ -7,33 +7,21 @@
 
 #include "cli/text_values.hpp"
 #include "engine/type_table.hpp"
+#include "graphics/screen_formats.hpp"
 
 namespace vessantor::cli {
 
 namespace {
 
-// The screen formats of the Resolution menu: window (0, 0, right, bottom).
-struct ScreenFormat {
-    std::int32_t right, bottom;
-    std::string_view label;
-};
-constexpr std::array<ScreenFormat, 5> kScreenFormats = {{
-    {319, 199, "320x200"}, {639, 479, "640x480"}, {799, 599, "800x600"},
-    {1023, 767, "1024x768"}, {1279, 1023, "1280x1024"},
-}};
+std::string ResolutionName(const Resolution& r) { return std::to_string(r.width) + "x" + std::to_string(r.height); }
 
 std::string_view ColourLabel(std::uint8_t bits) {
-    switch (bits) {
-        case 8: return "256 Colors";
-        case 15: return "32678 Colors";
-        case 16: return "65535 Colors";
-        case 24: return "16.7 Mil Colors";
-        default: return "no colour depth of the program";
-    }
+    for (const ColourDepth& depth : kColourDepths)
+        if (depth.bits == bits) return depth.statusName;
+    return "no colour depth of the program";
 }
 
 constexpr std::array<std::string_view, 3> kRenderStyles = {"Normal", "Sphere", "Fast"};
-constexpr std::array<std::string_view, 6> kDrawStyles = {"Normal", "Smurf", "Decomp", "Fill", "Radius", "Potential"};
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
@@ -135,8 +123,8 @@ std::string SpecialNote(const FractalParams& p, std::size_t index) {
 }
 
 std::string ScreenNote(std::uint8_t index) {
-    if (index < 1 || index > kScreenFormats.size()) return "Video Mode: no resolution of the program";
-    return "Video Mode: " + std::string(kScreenFormats[index - 1].label);
+    if (index < 1 || index > kResolutions.size()) return "Video Mode: no resolution of the program";
+    return "Video Mode: " + ResolutionName(kResolutions[index - 1]);
 }
 
 // --- changing values -------------------------------------------------------
@@ -214,7 +202,7 @@ std::string AssignRenderStyle(FractalEngine& e, std::string_view text) {
 
 std::string AssignResolution(FractalEngine& e, std::string_view text) {
     std::int64_t v = 0;
-    std::string error = IntegerIn(text, 1, kScreenFormats.size(), v);
+    std::string error = IntegerIn(text, 1, kResolutions.size(), v);
     if (error.empty()) e.SetVideoMode(static_cast<std::uint8_t>(v), e.params.bitsPerPixel);
     return error;
 }
@@ -230,10 +218,10 @@ std::string AssignBits(FractalEngine& e, std::string_view text) {
 // the window of the resolution, the resolution's index, a fresh start.
 std::string AssignScreen(FractalEngine& e, std::string_view text) {
     std::int64_t v = 0;
-    std::string error = IntegerIn(text, 1, kScreenFormats.size(), v);
+    std::string error = IntegerIn(text, 1, kResolutions.size(), v);
     if (!error.empty()) return error;
-    const ScreenFormat& format = kScreenFormats[static_cast<std::size_t>(v - 1)];
-    e.SetWindow(0, 0, format.right, format.bottom);
+    const Resolution& format = kResolutions[static_cast<std::size_t>(v - 1)];
+    e.SetWindow(0, 0, format.width - 1, format.height - 1);
     e.SetPosition(0, 0);
     e.SetVideoMode(static_cast<std::uint8_t>(v), e.params.bitsPerPixel);
     return "";
@@ -251,7 +239,7 @@ std::string AssignInvers(FractalEngine& e, std::string_view text) {
 
 std::string AssignDrawStyle(FractalEngine& e, std::string_view text) {
     std::uint8_t v = 0;
-    std::string error = StyleValue(text, kDrawStyles, v);
+    std::string error = StyleValue(text, kDrawStyleNames, v);
     if (error.empty()) e.SetDrawStyle(v);
     return error;
 }
@@ -302,7 +290,7 @@ const std::array<FieldSpec, 36> kFields = {{
     {"screen", nullptr, AssignScreen},
     {"invers", [](P p) { return Integer(p.invers, p.invers == 1 ? "Drawing Fractal Invers: YES" : "Drawing Fractal Invers: NO"); },
      AssignInvers},
-    {"drawStyle", [](P p) { return Integer(p.drawStyle, StyleNote("Drawstyle", p.drawStyle, kDrawStyles)); },
+    {"drawStyle", [](P p) { return Integer(p.drawStyle, StyleNote("Drawstyle", p.drawStyle, kDrawStyleNames)); },
      AssignDrawStyle},
     {"percentRed", [](P p) { return Integer(p.percentRed, "Percent for Red Color"); }, AssignPercent<0>},
     {"percentGreen", [](P p) { return Integer(p.percentGreen, "Percent for Green Color"); }, AssignPercent<1>},

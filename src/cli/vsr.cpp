@@ -9,6 +9,7 @@
 #include "cli/record_file.hpp"
 #include "cli/text_values.hpp"
 #include "engine/engine.hpp"
+#include "host/build_version.hpp"
 #include "host/utf8.hpp"
 
 namespace vessantor::cli {

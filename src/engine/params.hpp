@@ -2,6 +2,7 @@
 // The 500-byte parameter record of one fractal and its exact byte form.
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "engine/real80.hpp"
 
@@ -54,6 +55,9 @@ enum RenderStyle : std::uint8_t { kRenderNormal = 0, kRenderSphere = 1, kRenderF
 enum DrawStyle : std::uint8_t {
     kDrawNormal = 0, kDrawSmurf = 1, kDrawDecomp = 2, kDrawFill = 3, kDrawRadius = 4, kDrawPotential = 5
 };
+// The colouring styles' names, by their stored number.
+inline constexpr std::array<std::string_view, kDrawPotential + 1> kDrawStyleNames = {
+    "Normal", "Smurf", "Decomp", "Fill", "Radius", "Potential"};
 
 struct FractalParams {
     std::uint16_t fractalType = 0;

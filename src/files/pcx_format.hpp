@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "host/build_version.hpp"
+
 namespace vessantor {
 
 inline constexpr std::size_t kPcxHeaderSize = 128;
@@ -26,7 +28,10 @@ inline constexpr std::uint8_t kPcxRunFlag = 0xC0;
 inline constexpr int kPcxLongestRun = 63;
 
 // Names the writer; fills the header from offset 70 to its end.
-inline constexpr std::string_view kPictureSignature = "Vessantor 2.00 fractal picture: escape-time, 80-bit maths";
+inline constexpr std::string_view kPictureSignature =
+    "Vessantor " VESSANTOR_VERSION " fractal picture: escape-time, 80-bit maths";
+// The signature fills its header field exactly; a version of another length
+// needs the text shortened to match.
 static_assert(kPictureSignature.size() == 57);
 
 using PcxHeaderBytes = std::array<std::uint8_t, kPcxHeaderSize>;

@@ -24,20 +24,18 @@ struct ResolutionClass {
     std::uint16_t limit;
 };
 
-ResolutionClass ClassOf(std::uint16_t value, const std::array<std::uint16_t, 5>& sizes) {
-    for (std::uint16_t r = 0; r < sizes.size(); ++r)
-        if (value <= sizes[r]) return {static_cast<std::uint16_t>(r + 1), static_cast<std::uint16_t>(sizes[r] - 1)};
+ResolutionClass ClassOf(std::uint16_t value, std::uint16_t Resolution::*size) {
+    for (std::uint16_t r = 0; r < kResolutions.size(); ++r) {
+        const std::uint16_t limit = kResolutions[r].*size;
+        if (value <= limit) return {static_cast<std::uint16_t>(r + 1), static_cast<std::uint16_t>(limit - 1)};
+    }
     return {0, 0};
 }
 
 int DepthIndex(std::uint8_t bits) {
-    switch (bits) {
-        case 8: return 0;
-        case 15: return 1;
-        case 16: return 2;
-        case 24: return 3;
-        default: return -1;
-    }
+    for (std::size_t d = 0; d < kColourDepths.size(); ++d)
+        if (kColourDepths[d].bits == bits) return static_cast<int>(d);
+    return -1;
 }
 
 }  // namespace
@@ -126,12 +124,10 @@ void GraphicsDevice::SetBiosMode(std::uint8_t mode) {
 }
 
 ErrorCode GraphicsDevice::SetGraphMode(std::uint16_t x, std::uint16_t y, std::uint8_t requestedBits) {
-    static constexpr std::array<std::uint16_t, 5> kWidths{320, 640, 800, 1024, 1280};
-    static constexpr std::array<std::uint16_t, 5> kHeights{200, 480, 600, 768, 1024};
     status = ErrorCode::NoError;
-    const ResolutionClass cx = ClassOf(x, kWidths);
+    const ResolutionClass cx = ClassOf(x, &Resolution::width);
     if (cx.index == 0) status = ErrorCode::ModeUnsupported; else maxX = cx.limit;
-    const ResolutionClass cy = ClassOf(y, kHeights);
+    const ResolutionClass cy = ClassOf(y, &Resolution::height);
     if (cy.index == 0) status = ErrorCode::ModeUnsupported; else maxY = cy.limit;
     const int d = DepthIndex(requestedBits);
     if (d < 0) status = ErrorCode::ModeUnsupported;

@@ -12,6 +12,7 @@
 
 #include "graphics/palette.hpp"
 #include "graphics/pixels.hpp"
+#include "graphics/screen_formats.hpp"
 #include "graphics/screen_store.hpp"
 #include "platform/error_code.hpp"
 
@@ -29,17 +30,33 @@ struct VideoModeRow {
 
 inline constexpr int kVideoModeRows = 20;
 
+namespace video_mode_detail {
+struct ModeAndStore {
+    std::uint16_t mode;
+    std::uint16_t storeKB;
+};
+// The mode number and screen store of each format, in the order of the table below.
+inline constexpr std::array<ModeAndStore, kVideoModeRows> kModes{{
+    {0x013, 256},  {0x101, 512},  {0x103, 512},  {0x105, 1024}, {0x107, 2048},
+    {0x10D, 1024}, {0x110, 1024}, {0x113, 1024}, {0x116, 2048}, {0x119, 4096},
+    {0x10E, 1024}, {0x111, 1024}, {0x114, 1024}, {0x117, 2048}, {0x11A, 4096},
+    {0x10F, 1024}, {0x112, 1024}, {0x115, 2048}, {0x118, 4096}, {0x11B, 4096},
+}};
+constexpr std::array<VideoModeRow, kVideoModeRows> BuildTable() {
+    std::array<VideoModeRow, kVideoModeRows> table{};
+    for (std::size_t d = 0; d < kColourDepths.size(); ++d)
+        for (std::size_t r = 0; r < kResolutions.size(); ++r) {
+            const std::size_t i = d * kResolutions.size() + r;
+            table[i] = VideoModeRow{kModes[i].mode, kResolutions[r].width, kResolutions[r].height,
+                                    kColourDepths[d].bits, kModes[i].storeKB};
+        }
+    return table;
+}
+}  // namespace video_mode_detail
+
 // Row d * 5 + r for depth index d (0..3: 8, 15, 16, 24 bits) and resolution
 // index r (1..5); VideoModeTable[row - 1].
-inline constexpr std::array<VideoModeRow, kVideoModeRows> VideoModeTable{{
-    {0x013, 320, 200, 8, 256},    {0x101, 640, 480, 8, 512},    {0x103, 800, 600, 8, 512},
-    {0x105, 1024, 768, 8, 1024},  {0x107, 1280, 1024, 8, 2048}, {0x10D, 320, 200, 15, 1024},
-    {0x110, 640, 480, 15, 1024},  {0x113, 800, 600, 15, 1024},  {0x116, 1024, 768, 15, 2048},
-    {0x119, 1280, 1024, 15, 4096}, {0x10E, 320, 200, 16, 1024}, {0x111, 640, 480, 16, 1024},
-    {0x114, 800, 600, 16, 1024},  {0x117, 1024, 768, 16, 2048}, {0x11A, 1280, 1024, 16, 4096},
-    {0x10F, 320, 200, 24, 1024},  {0x112, 640, 480, 24, 1024},  {0x115, 800, 600, 24, 2048},
-    {0x118, 1024, 768, 24, 4096}, {0x11B, 1280, 1024, 24, 4096},
-}};
+inline constexpr std::array<VideoModeRow, kVideoModeRows> VideoModeTable = video_mode_detail::BuildTable();
 
 class GraphicsDevice {
 public:

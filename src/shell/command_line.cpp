@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "frontend/terminal_picture.hpp"
+#include "host/build_version.hpp"
 #include "host/install_layout.hpp"
 
 namespace vessantor {

@@ -125,7 +125,7 @@ void ChooseResolution(Session& session, int item) {
 }
 
 void ChooseColourDepth(Session& session, int item) {
-    if (item < 1 || item > static_cast<int>(kColourDepthTable.size())) return;
+    if (item < 1 || item > static_cast<int>(kColourDepths.size())) return;
     session.state().colourIndex = static_cast<std::uint8_t>(item - 1);
     WriteVideoModeLine(session.windows.actualValues, session.state());
 }

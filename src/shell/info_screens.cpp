@@ -107,8 +107,8 @@ void WriteVideoModeLine(TextWindow& window, const ShellState& state) {
     const std::uint8_t depth = std::min<std::uint8_t>(state.colourIndex, 3);
     window.SetColors(window.frameColor(), window.backColor());
     std::string line = "Video Mode   : ";
-    line += ResolutionTable(resolution).label;
-    line += ColourDepthTable(depth).label;
+    line += ResolutionLabel(resolution);
+    line += ColourDepthLabel(depth);
     WriteClipped(window, 2, 4, line, kWhite);
 }
 

@@ -84,12 +84,12 @@ ErrorCode SetModeFromChoice(Session& session) {
     // The choices come from the menus, but a command that sets them from a
     // file must not take the program down with a row the tables lack.
     if (state.resolutionIndex < 1 || state.resolutionIndex > kResolutionTable.size() ||
-        state.colourIndex >= kColourDepthTable.size()) {
+        state.colourIndex >= kColourDepths.size()) {
         state.errorCode = ErrorCode::ModeUnsupported;
         return state.errorCode;
     }
     const ResolutionRow& resolution = ResolutionTable(state.resolutionIndex);
-    const ColourDepthRow& depth = ColourDepthTable(state.colourIndex);
+    const ColourDepth& depth = ColourDepthTable(state.colourIndex);
     state.errorCode = session.device().SetGraphMode(static_cast<std::uint16_t>(resolution.right),
                                                     static_cast<std::uint16_t>(resolution.bottom), depth.bits);
     return state.errorCode;

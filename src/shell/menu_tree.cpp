@@ -1,5 +1,9 @@
 #include "shell/menu_tree.hpp"
 
+#include <string>
+
+#include "graphics/screen_formats.hpp"
+
 namespace vessantor {
 
 namespace {
@@ -13,6 +17,21 @@ constexpr int kMenuWidth = 20;
 
 // Each title's hot letter is the character after its leading blank.
 constexpr std::uint8_t kTitleHot = 1;
+
+// Every item label fills the menu's 17 columns.
+MenuLabel Padded(std::string text, std::uint8_t hot) {
+    text.resize(17, ' ');
+    return MenuLabel(text, hot);
+}
+
+// " 320 x  200", the first figure of the height hot.
+MenuLabel ResolutionItem(const Resolution& r) {
+    std::string height = std::to_string(r.height);
+    height.insert(0, 4 - height.size(), ' ');
+    const std::string head = " " + std::to_string(r.width) + " x ";
+    const auto hot = static_cast<std::uint8_t>(head.size() + height.find_first_not_of(' ') + 1);
+    return Padded(head + height, hot);
+}
 
 void SetItems(MenuItems& items, std::initializer_list<MenuLabel> labels) {
     std::size_t i = 0;
@@ -39,13 +58,10 @@ MenuTree ShellMenuTree() {
         {" Change Fractal  ", 2}, {" Draw Fractal    ", 2}, {" Draw to End     ", 10},
         {" Last Fractal    ", 2}, {" Original Value  ", 2},
     });
-    SetItems(tree.items[kResolution - 1], {
-        {" 320 x  200      ", 9}, {" 640 x  480      ", 9}, {" 800 x  600      ", 9},
-        {" 1024 x  768     ", 10}, {" 1280 x 1024     ", 9},
-    });
-    SetItems(tree.items[kColors - 1], {
-        {" 256 Colors      ", 2}, {" 32768 Colors    ", 2}, {" 65535 Colors    ", 2}, {" 16.7 Mil Colors ", 2},
-    });
+    for (std::size_t i = 0; i < kResolutions.size(); ++i)
+        tree.items[kResolution - 1][i] = ResolutionItem(kResolutions[i]);
+    for (std::size_t i = 0; i < kColourDepths.size(); ++i)
+        tree.items[kColors - 1][i] = Padded(" " + std::string(kColourDepths[i].menuName), 2);
     SetItems(tree.items[kWork - 1], {
         {" Zooming in File ", 2}, {" Load PCX File   ", 2}, {" Load only Values", 12},
         {" Save only Values", 2}, {" Active Color Map", 2}, {" Color Map Editor", 2},

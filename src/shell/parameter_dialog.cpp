@@ -18,6 +18,18 @@ namespace {
 
 constexpr std::uint8_t kWhite = 15;
 constexpr std::uint8_t kYellow = 14;
+
+// "0 = Normal   1 = Smurf    2 = Decomp": the styles first..last, each but
+// the last in 13 columns.
+std::string StyleChoices(std::uint8_t first, std::uint8_t last) {
+    std::string line;
+    for (std::uint8_t style = first; style <= last; ++style) {
+        std::string choice = std::to_string(style) + " = " + std::string(kDrawStyleNames[style]);
+        if (style != last) choice.resize(13, ' ');
+        line += choice;
+    }
+    return line;
+}
 constexpr int kLeft = 2;
 constexpr int kRight = 35;
 constexpr int kNumberWidth = 10;
@@ -82,8 +94,8 @@ public:
     void AskColouring(EditedValues& v) {
         const FractalParams& p = engine_.params;
         window_.WriteCentered(row_, "Which spezial Drawstyle ?", kYellow);
-        window_.WriteText(5, row_ + 1, "0 = Normal   1 = Smurf    2 = Decomp", kWhite);
-        window_.WriteText(5, row_ + 2, "3 = Fill     4 = Radius   5 = Potential", kWhite);
+        window_.WriteText(5, row_ + 1, StyleChoices(kDrawNormal, kDrawDecomp), kWhite);
+        window_.WriteText(5, row_ + 2, StyleChoices(kDrawFill, kDrawPotential), kWhite);
         row_ += 3;
         v.drawStyle = LowBits<std::uint8_t>(AskInteger(window_, "Drawstyle                   : ", {kLeft, row_++, 3},
                                                        Decimal(p.drawStyle), [](std::int64_t value) {
@@ -165,7 +177,7 @@ void CommitScreenFormat(FractalEngine& engine, const ShellState& state) {
     // The menus give only rows the tables have; anything else leaves the
     // format for the mode switch to refuse.
     if (state.resolutionIndex < 1 || state.resolutionIndex > kResolutionTable.size() ||
-        state.colourIndex >= kColourDepthTable.size())
+        state.colourIndex >= kColourDepths.size())
         return;
     const ResolutionRow& r = ResolutionTable(state.resolutionIndex);
     engine.SetWindow(r.left, r.top, r.right, r.bottom);

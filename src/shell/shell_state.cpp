@@ -2,6 +2,22 @@
 
 namespace vessantor {
 
+namespace {
+
+std::string RightAligned(std::string text, std::size_t width) {
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+}  // namespace
+
+std::string ResolutionLabel(std::uint8_t row) {
+    const Resolution& r = kResolutions.at(row - 1u);
+    return RightAligned(std::to_string(r.width) + "x" + std::to_string(r.height), 9);
+}
+
+std::string ColourDepthLabel(std::uint8_t row) { return RightAligned(std::string(kColourDepths.at(row).statusName), 16); }
+
 std::string_view ErrorMessage(ErrorCode code) {
     switch (code) {
         case ErrorCode::NoError: return "";

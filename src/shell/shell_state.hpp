@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "engine/real80.hpp"
+#include "graphics/screen_formats.hpp"
+#include "host/build_version.hpp"
 #include "platform/error_code.hpp"
 
 namespace vessantor {
@@ -27,40 +29,32 @@ struct ShellState {
     std::uint16_t videoMemoryKB = 0;
 };
 
+// The window of a resolution, (0, 0) to its last column and row.
 struct ResolutionRow {
     std::int32_t left, top, right, bottom;
-    std::string_view label;
 };
 
-inline constexpr std::array<ResolutionRow, 5> kResolutionTable{{
-    {0, 0, 319, 199, "  320x200"},
-    {0, 0, 639, 479, "  640x480"},
-    {0, 0, 799, 599, "  800x600"},
-    {0, 0, 1023, 767, " 1024x768"},
-    {0, 0, 1279, 1023, "1280x1024"},
-}};
+inline constexpr std::array<ResolutionRow, kResolutions.size()> kResolutionTable = [] {
+    std::array<ResolutionRow, kResolutions.size()> rows{};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = ResolutionRow{0, 0, kResolutions[i].width - 1, kResolutions[i].height - 1};
+    return rows;
+}();
 // Row 1..5 as the shell counts them.
 inline const ResolutionRow& ResolutionTable(std::uint8_t row) { return kResolutionTable.at(row - 1u); }
 
-struct ColourDepthRow {
-    std::uint8_t bits;
-    std::string_view label;
-};
+inline const ColourDepth& ColourDepthTable(std::uint8_t row) { return kColourDepths.at(row); }
 
-// Row 1 says 32678 where the menu item says 32768: both are the program's own.
-inline constexpr std::array<ColourDepthRow, 4> kColourDepthTable{{
-    {8, "      256 Colors"},
-    {15, "    32678 Colors"},
-    {16, "    65535 Colors"},
-    {24, " 16.7 Mil Colors"},
-}};
-inline const ColourDepthRow& ColourDepthTable(std::uint8_t row) { return kColourDepthTable.at(row); }
+// The Video Mode line's texts: "  640x480" and "      256 Colors", right
+// aligned to 9 and 16 columns.
+std::string ResolutionLabel(std::uint8_t row);
+std::string ColourDepthLabel(std::uint8_t row);
 
 // The error box's message for a code ("Unknown Error ! " for codes it does
 // not know).
 std::string_view ErrorMessage(ErrorCode code);
 
 // The program's name and version as the title banner shows them.
-inline constexpr std::string_view kTitleBanner = " Vessantor 2.00 ";
+inline constexpr std::string_view kTitleBanner = " Vessantor " VESSANTOR_VERSION " ";
 
 }  // namespace vessantor
