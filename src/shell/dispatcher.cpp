@@ -1,13 +1,14 @@
 #include "shell/dispatcher.hpp"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/type_table.hpp"
+#include "graphics/screen_formats.hpp"
 #include "shell/file_commands.hpp"
 #include "shell/info_screens.hpp"
 #include "shell/main_screen.hpp"
-#include "shell/menu_tree.hpp"
 #include "shell/movie_maker.hpp"
 #include "shell/parameter_dialog.hpp"
 #include "shell/picture_mode.hpp"
@@ -32,47 +33,37 @@ bool BackToStoredPicture(Session& session) {
     return false;
 }
 
-void DispatchDifferents(Session& session, int item) {
-    switch (item) {
-        case 1: ShowSystemInfo(session); break;
-        case 2: ChangeDirectory(session); break;
-        case 3:
-            if (!DumpTextScreen(session.machine())) session.state().errorCode = ErrorCode::DiskError;
-            break;
-        default: break;
-    }
+// " 1280 x 1024", the first figure of the height hot.
+std::string ResolutionMenuLabel(const Resolution& r) {
+    std::string height = std::to_string(r.height);
+    height.insert(0, 4 - height.size(), ' ');
+    const std::size_t hot = height.find_first_not_of(' ');
+    height.insert(hot, 1, kMenuHotMark);
+    return std::to_string(r.width) + " x " + height;
 }
 
-void DispatchFractales(Session& session, int item) {
-    switch (item) {
-        case 1: ChangeFractal(session); break;
-        case 2: DrawFractal(session); break;
-        case 3: DrawToEnd(session); break;
-        case 4: LastFractal(session); break;
-        case 5: ShowOriginalValues(session, session.engine().params.fractalType); break;
-        default: break;
-    }
+std::vector<MenuEntry> ResolutionEntries() {
+    std::vector<MenuEntry> entries;
+    for (std::size_t i = 0; i < kResolutions.size(); ++i)
+        entries.push_back({ResolutionMenuLabel(kResolutions[i]),
+                           [item = static_cast<int>(i + 1)](Session& s) { ChooseResolution(s, item); }});
+    return entries;
 }
 
-void DispatchWork(Session& session, int item) {
-    switch (item) {
-        case 1: ZoomInFile(session); break;
-        case 2: LoadPictureFile(session); break;
-        case 3: LoadValuesFile(session); break;
-        case 4: SaveValuesFile(session); break;
-        case 5: ChooseColourMap(session); break;
-        case 6: RunColourMapEditor(session); break;
-        default: break;
-    }
+std::vector<MenuEntry> ColourDepthEntries() {
+    std::vector<MenuEntry> entries;
+    for (std::size_t i = 0; i < kColourDepths.size(); ++i)
+        entries.push_back({std::string(1, kMenuHotMark) + std::string(kColourDepths[i].menuName),
+                           [item = static_cast<int>(i + 1)](Session& s) { ChooseColourDepth(s, item); }});
+    return entries;
 }
 
-void DispatchMovie(Session& session, int item) {
-    switch (item) {
-        case 1: PlayMovieFile(session); break;
-        case 2: MakeMovie(session); break;
-        default: break;
-    }
+// A dump that cannot be written shows the error box, as every failed save.
+void TakeScreenshot(Session& session) {
+    if (!DumpTextScreen(session.machine())) session.state().errorCode = ErrorCode::DiskError;
 }
+
+void RequestQuit(Session& session) { session.quitRequested = true; }
 
 }  // namespace
 
@@ -130,22 +121,58 @@ void ChooseColourDepth(Session& session, int item) {
     WriteVideoModeLine(session.windows.actualValues, session.state());
 }
 
+std::vector<ShellMenu> ShellMenus() {
+    return {
+        {"Differents",
+         {
+             {"&Informations", ShowSystemInfo},
+             // A lambda: the DOS call of the same name makes the bare name ambiguous.
+             {"&Change Dir", [](Session& s) { ChangeDirectory(s); }},
+             {"&Screenshot", TakeScreenshot},
+         }},
+        {"Fractales",
+         {
+             {"&Change Fractal", ChangeFractal},
+             {"&Draw Fractal", DrawFractal},
+             {"Draw to &End", DrawToEnd},
+             {"&Last Fractal", LastFractal},
+             {"&Original Value", [](Session& s) { ShowOriginalValues(s, s.engine().params.fractalType); }},
+         }},
+        {"Resolution", ResolutionEntries()},
+        {"Colors", ColourDepthEntries()},
+        {"Work",
+         {
+             {"&Zooming in File", ZoomInFile},
+             {"&Load PCX File", LoadPictureFile},
+             {"Load only &Values", LoadValuesFile},
+             {"&Save only Values", SaveValuesFile},
+             {"&Active Color Map", ChooseColourMap},
+             {"&Color Map Editor", RunColourMapEditor},
+         }},
+        {"Movie",
+         {
+             {"&Loading FLI file", PlayMovieFile},
+             {"&Make Movie File", MakeMovie},
+         }},
+        {"End",
+         {
+             {"&Not for Today", nullptr},
+             {"&End of Program", RequestQuit},
+         }},
+    };
+}
+
 void DispatchCommand(Session& session, int menu, int item) {
-    switch (menu) {
-        case shell_menu::kDifferents: DispatchDifferents(session, item); break;
-        case shell_menu::kFractales: DispatchFractales(session, item); break;
-        case shell_menu::kResolution: ChooseResolution(session, item); break;
-        case shell_menu::kColors: ChooseColourDepth(session, item); break;
-        case shell_menu::kWork: DispatchWork(session, item); break;
-        case shell_menu::kMovie: DispatchMovie(session, item); break;
-        case shell_menu::kEnd:
-            if (item == 2) {
-                session.quitRequested = true;
-                return;
-            }
-            break;
-        default: break;
+    const std::vector<ShellMenu> menus = ShellMenus();
+    if (menu >= 1 && menu <= static_cast<int>(menus.size())) {
+        const std::vector<MenuEntry>& items = menus[static_cast<std::size_t>(menu - 1)].items;
+        if (item >= 1 && item <= static_cast<int>(items.size())) {
+            const MenuCommand& command = items[static_cast<std::size_t>(item - 1)].command;
+            if (command) command(session);
+        }
     }
+    // Only End of Program asks to quit; the program ends without the box.
+    if (session.quitRequested) return;
     ShowErrorBox(session);
 }
 

@@ -1,8 +1,33 @@
 #pragma once
-// The command behind every menu item.
+// The menus of the shell and the command behind every item.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace vessantor {
 
 struct Session;
+
+// Marks the hot letter in a menu label: "Draw to &End".
+inline constexpr char kMenuHotMark = '&';
+
+// What an item runs; empty for an item that does nothing.
+using MenuCommand = std::function<void(Session&)>;
+
+struct MenuEntry {
+    std::string label;  // the text, kMenuHotMark before the hot letter
+    MenuCommand command;
+};
+
+// A menu: its title (its first letter hot) and its items, in bar order.
+struct ShellMenu {
+    std::string_view title;
+    std::vector<MenuEntry> items;
+};
+
+// The bar's menus, from which the bar draws and DispatchCommand calls.
+std::vector<ShellMenu> ShellMenus();
 
 // Runs the command of (menu, item), both counted from 1; pairs without a
 // command do nothing. Ends with the error box for whatever code the command

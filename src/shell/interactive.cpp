@@ -8,6 +8,7 @@
 #include "platform/mouse.hpp"
 #include "shell/dispatcher.hpp"
 #include "shell/main_screen.hpp"
+#include "shell/menu_tree.hpp"
 #include "shell/session.hpp"
 #include "tui/text_output.hpp"
 
@@ -27,6 +28,7 @@ void PrepareScreen(Machine& machine) {
 int RunWith(Program& program, Frontend* frontend) {
     PrepareScreen(program.machine);
     Session session(program, frontend);
+    BuildMenuBar(session.menuBar);
     if (frontend != nullptr) {
         frontend->onQuit = [&session] { std::exit(QuitProgram(session)); };
     }

@@ -1,22 +1,11 @@
 #pragma once
-// The shell's menu bar: seven menus, their items and hot letters.
+// The shell's menu bar as the tui draws it, built from the menus of the
+// dispatcher.
 #include <array>
 
 #include "tui/menu_bar.hpp"
 
 namespace vessantor {
-
-// Menu numbers as the bar reports them.
-namespace shell_menu {
-inline constexpr int kDifferents = 1;
-inline constexpr int kFractales = 2;
-inline constexpr int kResolution = 3;
-inline constexpr int kColors = 4;
-inline constexpr int kWork = 5;
-inline constexpr int kMovie = 6;
-inline constexpr int kEnd = 7;
-inline constexpr int kCount = 7;
-}  // namespace shell_menu
 
 struct MenuTree {
     std::array<MenuLabel, kMaxMenus> titles;

@@ -4,8 +4,6 @@
 
 #include <cstdio>
 
-#include "shell/menu_tree.hpp"
-
 namespace vessantor {
 
 Session::Session(Program& p, Frontend* f) : program(p), frontend(f), windows(p.machine), menuBar(p.machine) {
@@ -17,7 +15,6 @@ Session::Session(Program& p, Frontend* f) : program(p), frontend(f), windows(p.m
     s.colourIndex = 0;
     s.errorCode = ErrorCode::NoError;
     s.saveName.clear();
-    BuildMenuBar(menuBar);
 }
 
 void SoundBell(Session& session) {

@@ -26,6 +26,8 @@ struct Session {
     Program& program;
     Frontend* frontend;  // null when nothing presents the screen (tests)
     ShellWindows windows;
+    // Built by whoever runs the session (BuildMenuBar): the menus name
+    // commands that use the session, so the session cannot build them.
     MenuBar menuBar;
     bool quitRequested = false;  // End of Program was chosen
     bool ended = false;          // QuitProgram has run

@@ -15,6 +15,7 @@
 #include "platform/machine.hpp"
 #include "platform/mouse.hpp"
 #include "shell/main_screen.hpp"
+#include "shell/menu_tree.hpp"
 #include "shell/program.hpp"
 #include "shell/session.hpp"
 #include "tui/screen_helpers.hpp"
@@ -118,6 +119,7 @@ protected:
         InitTextOutput(machine);
         ClearScreen(machine);
         session = std::make_unique<Session>(program, nullptr);
+        BuildMenuBar(session->menuBar);
         ShowMainScreen(*session);
     }
 
