@@ -25,9 +25,9 @@
 
 namespace vessantor {
 
-// Derives the drawing values (PrepareDraw), runs the pass of renderStyle
-// (0 Normal, 1 Sphere, 2 Fast, anything else none) and stores the status in
-// drawStatus.
+// Derives the drawing values (PrepareDraw, which also corrects a few record
+// fields in place), runs the pass of renderStyle (0 Normal, 1 Sphere, 2 Fast,
+// anything else none) and stores the status, always 0, in drawStatus.
 void Draw(FractalEngine& engine, GraphicsDevice& device, Machine& machine, const DrawOptions& options = {});
 
 // The passes; they expect PrepareDraw to have run.

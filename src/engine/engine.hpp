@@ -35,10 +35,16 @@ public:
     void SetColorsUsed(std::int32_t n);
     void SetPercents(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
-    // Everything Draw does before its pass: derived values, formula selection,
-    // inversion wrapper, status reset.
+    // Everything Draw does before its pass: the derived values below, formula
+    // selection, inversion wrapper, status reset. It also writes back into
+    // the record: a limit below 2 raised to 2, the sphere centre and radius
+    // from the window, and a zero Xwinkel or Ywinkel raised to 0.01.
     void PrepareDraw();
 
+    // Only ever 0: PrepareDraw resets it and no pass sets it. Draw copies it
+    // into the record's drawStatus, so a check of drawStatus right after a
+    // Draw never fires; the byte stays in the record because the file
+    // format carries it and a resumed render reads it from files.
     std::uint8_t status = 0;
     FractalParams params;
 

@@ -39,7 +39,9 @@ public:
     // The same into a replacing file the caller opened, which is neither
     // completed nor committed here (a picture saved together with its
     // parameters is put in place with them). An unknown depth gives
-    // ModeUnsupported and writes nothing.
+    // ModeUnsupported and writes nothing: unlike SavePcx, whose quiet
+    // NoError is the program's own answer, the caller here would otherwise
+    // put an empty picture in place of the old one.
     ErrorCode WritePcx(GraphicsDevice& device, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
                        std::uint16_t y2, ReplacingFile& file, std::uint8_t bitsPerPixel);
 

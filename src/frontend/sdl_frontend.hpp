@@ -46,9 +46,6 @@ public:
 
     static constexpr std::uint32_t kFrameMs = 16;
     static constexpr int kFrameCostShare = 4;
-    // Past IdlePolls::kBusyPollsPerFrame polls of a frame in which the
-    // program wrote nothing to the screen, each of its polls sleeps until an
-    // event arrives or the next frame is due.
     // MouseButtons, MouseX and MouseY: what a program reads of one status.
     static constexpr int kReadsPerMouseStatus = 3;
     // How many polls have slept so far.
@@ -106,6 +103,9 @@ private:
     bool redraw_ = true;
     std::uint64_t lastPresentMs_ = 0;
     std::uint64_t lastPumpMs_ = 0;
+    // Past IdlePolls::kBusyPollsPerFrame polls of a frame in which the
+    // program wrote nothing to the screen, each of its polls sleeps until an
+    // event arrives or the next frame is due.
     IdlePolls idlePolls_;
     int mouseReadsInRow_ = 0;
     int unchangedFrames_ = 0;

@@ -48,9 +48,6 @@ public:
     static constexpr int kNeededColumns = kTextColumns;
     static constexpr int kNeededRows = kTextRows;
     static constexpr std::uint64_t kFrameMs = 20;
-    // Past IdlePolls::kBusyPollsPerFrame polls of a frame in which the
-    // program wrote nothing to the screen, the frontend waits for input
-    // until the next frame.
     // How long an Esc waits for the rest of a key's sequence; alone after
     // that, it is Esc.
     static constexpr int kEscDelayMs = 40;
@@ -104,6 +101,9 @@ private:
     std::vector<std::uint32_t> shownPixels_;
     std::uint64_t lastPresentMs_ = 0;
     std::uint64_t lastPictureMs_ = 0;
+    // Past IdlePolls::kBusyPollsPerFrame polls of a frame in which the
+    // program wrote nothing to the screen, the frontend waits for input
+    // until the next frame.
     IdlePolls idlePolls_;
     bool mouseReports_ = false;
     std::string cursorShape_;  // the terminal's "Ss" (set cursor shape), if it has one

@@ -196,8 +196,10 @@ ErrorCode CreateError(CreateMovieResult result) {
 }
 
 // Draws and writes the pictures, then the ring frame; `complete` tells
-// whether the movie was finished. A picture whose drawStatus is not 0 ends
-// it early without an error.
+// whether the movie was finished. A picture whose drawStatus is not 0 would
+// end it early without an error; Draw only ever leaves 0 there (see
+// FractalEngine::status), so the check is the program's, kept, not one that
+// fires.
 ErrorCode RecordMovie(Session& session, FliWriter& writer, const MovieSettings& settings, const MovieSteps& steps,
                       bool& complete) {
     complete = false;
