@@ -11,10 +11,10 @@
 // operations as in the one-thread order, so the picture and the resume
 // position after an Esc do not depend on the number of threads.
 //
-// Pixels that lie off the screen of the mode in use are not computed (the
-// device would ignore them); the resume position still moves exactly as if
-// they had been, so records from files that describe windows far larger than
-// any mode draw in bounded time.
+// Pixels that lie off the screen of the mode in use, or outside the area a
+// PixelSink takes, are not computed (the device would ignore them); the
+// resume position still moves exactly as if they had been, so records from
+// files that describe windows far larger than any mode draw in bounded time.
 #include <cstdint>
 
 #include "engine/draw_options.hpp"
@@ -25,12 +25,20 @@
 
 namespace vessantor {
 
+class PixelSink;
+
 // Derives the drawing values (PrepareDraw, which also corrects a few record
 // fields in place), runs the pass of renderStyle (0 Normal, 1 Sphere, 2 Fast,
 // anything else none) and stores the status, always 0, in drawStatus.
 void Draw(FractalEngine& engine, GraphicsDevice& device, Machine& machine, const DrawOptions& options = {});
+// The same into any sink: the window laid over whatever area the sink takes.
+void Draw(FractalEngine& engine, PixelSink& sink, Machine& machine, const DrawOptions& options = {});
 
 // The passes; they expect PrepareDraw to have run.
+void DrawNormal(FractalEngine& engine, PixelSink& sink, Machine& machine, const DrawOptions& options = {});
+void DrawSphere(FractalEngine& engine, PixelSink& sink, Machine& machine, const DrawOptions& options = {});
+void DrawFast(FractalEngine& engine, PixelSink& sink, Machine& machine, const DrawOptions& options = {});
+// On the device's screen.
 void DrawNormal(FractalEngine& engine, GraphicsDevice& device, Machine& machine, const DrawOptions& options = {});
 void DrawSphere(FractalEngine& engine, GraphicsDevice& device, Machine& machine, const DrawOptions& options = {});
 void DrawFast(FractalEngine& engine, GraphicsDevice& device, Machine& machine, const DrawOptions& options = {});

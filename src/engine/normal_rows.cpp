@@ -114,10 +114,10 @@ bool PassQuietRows(FractalEngine& engine, Machine& machine, std::int64_t first, 
 
 }  // namespace
 
-bool DrawNormalRows(FractalEngine& engine, GraphicsDevice& device, Machine& machine, const DrawOptions& options,
+bool DrawNormalRows(FractalEngine& engine, PixelSink& sink, Machine& machine, const DrawOptions& options,
                     const NormalRows& area, const RowDone& rowDone) {
     if (area.rows.Empty()) return true;
-    const ScreenExtent screen = PlotExtent(device);
+    const PlotArea screen = sink.Area();
     const Interval screenColumns = OnScreen(engine.originX, screen.width);
 
     RowsPlan plan;
@@ -125,7 +125,7 @@ bool DrawNormalRows(FractalEngine& engine, GraphicsDevice& device, Machine& mach
     plan.originX = engine.originX;
     plan.originY = engine.originY;
     plan.firstRow = area.rows.lo;
-    plan.rows = Intersect(area.rows, OnScreen(engine.originY, screen.height));
+    plan.rows = Intersect(area.rows, RowsOnScreen(engine.originY, screen));
 
     const std::int64_t above = plan.rows.Empty() ? area.rows.Size() : plan.rows.lo - area.rows.lo;
     if (!PassQuietRows(engine, machine, area.rows.lo, above, rowDone)) return false;
@@ -137,7 +137,7 @@ bool DrawNormalRows(FractalEngine& engine, GraphicsDevice& device, Machine& mach
     const std::int64_t widest = std::max(plan.firstColumns.columns.Size(), plan.columns.columns.Size());
     plan.piecesPerRow = std::max<std::int64_t>(1, (widest + kPieceColumns - 1) / kPieceColumns);
 
-    const PixelTable pixels(engine, device.bits);
+    const PixelTable pixels(engine, sink.Bits());
     plan.pixels = &pixels;
     PassPool pool(options);
     bool escaped = false;
@@ -145,9 +145,10 @@ bool DrawNormalRows(FractalEngine& engine, GraphicsDevice& device, Machine& mach
         pool.Get(), engine.context, plan.rows.Size() * plan.piecesPerRow,
         [&plan](std::int64_t item, RenderContext& ctx, ItemBuffer& out) { ComputePiece(plan, item, ctx, out); },
         [&](std::int64_t item, const ItemBuffer& pixels) {
-            PlotRuns(device, pixels);
+            sink.Plot(pixels);
             if (!plan.EndsRow(item)) return true;
             rowDone(plan.RowOf(item));
+            sink.RowsFinished(plan.originY + plan.RowOf(item) + 1);
             escaped = PollEscape(engine, machine);
             return !escaped;
         });

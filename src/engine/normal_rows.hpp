@@ -30,8 +30,9 @@ struct NormalRows {
 // screen is passed in one go and told by its last row.
 using RowDone = std::function<void(std::int64_t row)>;
 
-// Draws `area`; false when an Esc ended it.
-bool DrawNormalRows(FractalEngine& engine, GraphicsDevice& device, Machine& machine, const DrawOptions& options,
+// Draws `area` into the sink, telling it each row through; false when an
+// Esc ended it.
+bool DrawNormalRows(FractalEngine& engine, PixelSink& sink, Machine& machine, const DrawOptions& options,
                     const NormalRows& area, const RowDone& rowDone);
 
 }  // namespace vessantor

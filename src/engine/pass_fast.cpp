@@ -88,6 +88,7 @@ struct FastPlan {
     std::vector<Real80> x;        // X at grid columns blocks.lo - 1 .. blocks.hi
     std::vector<Real80> y;        // Y at grid rows bands.lo - 1 .. bands.hi
     Interval screenColumns, screenRows;
+    bool rightMarginWithRows = false;  // each grid row drew its right margin
 
     std::int64_t GridRowOf(std::int64_t item) const { return bands.lo - 1 + item; }
 };
@@ -195,16 +196,35 @@ bool PassGridRows(FractalEngine& engine, Machine& machine, const FastPlan& plan,
     return !passed.escaped;
 }
 
-// The grid rows 1..NY, the top grid row's corners first. False after an Esc.
-bool DrawGrid(FractalEngine& engine, GraphicsDevice& device, Machine& machine, FastPlan& plan,
+// A margin row through leaves posx and posy on its last pixel.
+RowDone LastPixelOfRow(FractalEngine& engine) {
+    return [&engine](std::int64_t row) {
+        engine.params.posx = engine.spanX;
+        engine.params.posy = ToInt32(row);
+    };
+}
+
+// The right margin, columns 5*NX..spanX, of window rows `rows`, each pixel
+// leaving posx and posy on itself as the grid's pixels do. False after an Esc.
+bool DrawRightMargin(FractalEngine& engine, PixelSink& sink, Machine& machine, const FastPlan& plan, Interval rows,
+                     const DrawOptions& options) {
+    const std::int64_t gridRight = kGrid * std::max<std::int64_t>(plan.blocksX, 0);
+    return DrawNormalRows(engine, sink, machine, options, {rows, gridRight, {gridRight, engine.spanX}},
+                          LastPixelOfRow(engine));
+}
+
+// The grid rows 1..NY, the top grid row's corners first; a sink that streams
+// rows gets each grid row's right margin with it, computed on the calling
+// thread (at most 5 x 5 pixels). False after an Esc.
+bool DrawGrid(FractalEngine& engine, PixelSink& sink, Machine& machine, FastPlan& plan,
               const DrawOptions& options) {
     // The top grid row plots nothing; it is only computed when a row of
     // blocks below it needs its corners.
     if (plan.gridRows < 1) return true;
 
-    const ScreenExtent screen = PlotExtent(device);
+    const PlotArea screen = sink.Area();
     plan.screenColumns = OnScreen(engine.originX, screen.width);
-    plan.screenRows = OnScreen(engine.originY, screen.height);
+    plan.screenRows = RowsOnScreen(engine.originY, screen);
     plan.blocks = BlocksOnScreen(plan.blocksX, plan.screenColumns);
     plan.bands = BlocksOnScreen(plan.gridRows, plan.screenRows);
     if (plan.blocks.Empty() || plan.bands.Empty())
@@ -214,10 +234,13 @@ bool DrawGrid(FractalEngine& engine, GraphicsDevice& device, Machine& machine, F
     plan.x = AscendingRun(engine.params.xmin, plan.gridX, plan.blocks.lo - 1, plan.blocks.Size() + 1);
     plan.y = DescendingRun(engine.params.ymax, plan.gridY, plan.bands.lo - 1, plan.bands.Size() + 1);
 
-    const PixelTable pixels(engine, device.bits);
+    const PixelTable pixels(engine, sink.Bits());
     plan.pixels = &pixels;
     PassPool pool(options);
     CornerBoard board(PipelineWindow(pool.Get()) + 1, plan.x.size());
+    DrawOptions inlineOptions;
+    inlineOptions.threads = 1;
+    plan.rightMarginWithRows = screen.streamsRows;
     bool escaped = false;
     RunInOrder(
         pool.Get(), engine.context, plan.bands.Size() + 1,
@@ -225,10 +248,16 @@ bool DrawGrid(FractalEngine& engine, GraphicsDevice& device, Machine& machine, F
         [&](std::int64_t item, const ItemBuffer& pixels) {
             if (item == 0) return true;  // the corners above the first on-screen row
             const std::int64_t gridRow = plan.GridRowOf(item);
-            PlotRuns(device, pixels);
+            sink.Plot(pixels);
+            bool through = true;
+            if (screen.streamsRows) {
+                through = DrawRightMargin(engine, sink, machine, plan, {kGrid * (gridRow - 1), kGrid * gridRow - 1},
+                                          inlineOptions);
+                sink.RowsFinished(plan.originY + kGrid * gridRow);
+            }
             FinishGridRow(engine, plan, gridRow);
             ReportProgress(options, gridRow, plan.gridRows);
-            escaped = PollEscape(engine, machine);
+            escaped = !through || PollEscape(engine, machine);
             if (escaped) board.Cancel();
             return !escaped;
         });
@@ -237,27 +266,23 @@ bool DrawGrid(FractalEngine& engine, GraphicsDevice& device, Machine& machine, F
     return PassGridRows(engine, machine, plan, plan.bands.hi + 1, plan.gridRows - plan.bands.hi, options);
 }
 
-// Columns 5*NX..spanX beside the grid's rows, then rows 5*NY..spanY across
-// the whole width, each pixel leaving posx and posy on itself as the grid's
-// pixels do. A window without columns or rows has no margins.
-void DrawMargins(FractalEngine& engine, GraphicsDevice& device, Machine& machine, const FastPlan& plan,
+// Columns 5*NX..spanX beside the grid's rows (unless the grid drew them
+// with its rows), then rows 5*NY..spanY across the whole width, each pixel
+// leaving posx and posy on itself as the grid's pixels do. A window without
+// columns or rows has no margins.
+void DrawMargins(FractalEngine& engine, PixelSink& sink, Machine& machine, const FastPlan& plan,
                  const DrawOptions& options) {
     if (engine.spanX < 0 || engine.spanY < 0) return;
-    const std::int64_t gridRight = kGrid * std::max<std::int64_t>(plan.blocksX, 0);
     const std::int64_t gridBottom = kGrid * std::max<std::int64_t>(plan.gridRows, 0);
-    const RowDone lastPixel = [&engine](std::int64_t row) {
-        engine.params.posx = engine.spanX;
-        engine.params.posy = ToInt32(row);
-    };
-    const NormalRows right{{0, gridBottom - 1}, gridRight, {gridRight, engine.spanX}};
-    if (!DrawNormalRows(engine, device, machine, options, right, lastPixel)) return;
+    if (!plan.rightMarginWithRows && !DrawRightMargin(engine, sink, machine, plan, {0, gridBottom - 1}, options))
+        return;
     const NormalRows bottom{{gridBottom, engine.spanY}, 0, {0, engine.spanX}};
-    DrawNormalRows(engine, device, machine, options, bottom, lastPixel);
+    DrawNormalRows(engine, sink, machine, options, bottom, LastPixelOfRow(engine));
 }
 
 }  // namespace
 
-void DrawFast(FractalEngine& engine, GraphicsDevice& device, Machine& machine, const DrawOptions& options) {
+void DrawFast(FractalEngine& engine, PixelSink& sink, Machine& machine, const DrawOptions& options) {
     if (engine.context.formula == nullptr) return;
     FastPlan plan;
     plan.params = engine.params;
@@ -274,8 +299,8 @@ void DrawFast(FractalEngine& engine, GraphicsDevice& device, Machine& machine, c
     DrawOptions shared = options;
     shared.pool = pool.Get();
     shared.threads = 1;
-    if (!DrawGrid(engine, device, machine, plan, shared)) return;
-    DrawMargins(engine, device, machine, plan, shared);
+    if (!DrawGrid(engine, sink, machine, plan, shared)) return;
+    DrawMargins(engine, sink, machine, plan, shared);
 }
 
 }  // namespace vessantor

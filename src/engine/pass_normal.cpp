@@ -8,7 +8,7 @@
 
 namespace vessantor {
 
-void DrawNormal(FractalEngine& engine, GraphicsDevice& device, Machine& machine, const DrawOptions& options) {
+void DrawNormal(FractalEngine& engine, PixelSink& sink, Machine& machine, const DrawOptions& options) {
     FractalParams& params = engine.params;
     if (params.posy > engine.spanY || engine.context.formula == nullptr) return;
 
@@ -17,7 +17,7 @@ void DrawNormal(FractalEngine& engine, GraphicsDevice& device, Machine& machine,
     // After a complete drawing posy is the row past the window; a window
     // whose last row is the largest a record can hold ends on that row, so
     // that a further Draw draws it again rather than the whole window.
-    DrawNormalRows(engine, device, machine, options, area, [&](std::int64_t row) {
+    DrawNormalRows(engine, sink, machine, options, area, [&](std::int64_t row) {
         params.posx = 0;
         params.posy = ToInt32(std::min<std::int64_t>(row + 1, std::numeric_limits<std::int32_t>::max()));
         ReportProgress(options, row + 1, rowsTotal);

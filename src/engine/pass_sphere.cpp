@@ -179,7 +179,7 @@ bool SphereToPlane(std::int32_t px, std::int32_t py, const FractalEngine& engine
     return Project(GeometryOf(engine, ctx), px, py, re, im);
 }
 
-void DrawSphere(FractalEngine& engine, GraphicsDevice& device, Machine& machine, const DrawOptions& options) {
+void DrawSphere(FractalEngine& engine, PixelSink& sink, Machine& machine, const DrawOptions& options) {
     engine.context.rotX = RotationX(engine.params.Xwinkel);
     engine.context.rotY = RotationY(engine.params.Ywinkel);
 
@@ -192,18 +192,18 @@ void DrawSphere(FractalEngine& engine, GraphicsDevice& device, Machine& machine,
     const std::int64_t rowsEnd = plan.geometry.centreY + plan.geometry.radius;
     if (!(params.posy < rowsEnd) || engine.context.formula == nullptr) return;
 
-    const ScreenExtent screen = PlotExtent(device);
+    const PlotArea screen = sink.Area();
     plan.resumeRow = params.posy;
     plan.resumeColumn = params.posx;
     plan.rowStart = plan.geometry.centreX - plan.geometry.radius;
     plan.rowEnd = plan.geometry.centreX + plan.geometry.radius;
     plan.screenColumns = OnScreen(engine.originX, screen.width);
-    plan.rows = Intersect({plan.resumeRow, rowsEnd - 1}, OnScreen(engine.originY, screen.height));
+    plan.rows = Intersect({plan.resumeRow, rowsEnd - 1}, RowsOnScreen(engine.originY, screen));
 
     const std::int64_t above = plan.rows.Empty() ? rowsEnd - plan.resumeRow : plan.rows.lo - plan.resumeRow;
     if (!PassSphereRows(engine, machine, plan, plan.resumeRow, above, options) || plan.rows.Empty()) return;
 
-    const PixelTable pixels(engine, device.bits);
+    const PixelTable pixels(engine, sink.Bits());
     plan.pixels = &pixels;
     PassPool pool(options);
     bool escaped = false;
@@ -212,7 +212,8 @@ void DrawSphere(FractalEngine& engine, GraphicsDevice& device, Machine& machine,
         [&plan](std::int64_t item, RenderContext& ctx, ItemBuffer& out) { ComputeRow(plan, item, ctx, out); },
         [&](std::int64_t item, const ItemBuffer& pixels) {
             const std::int64_t row = plan.rows.lo + item;
-            PlotRuns(device, pixels);
+            sink.Plot(pixels);
+            sink.RowsFinished(plan.originY + row + 1);
             escaped = PollEscape(engine, machine);
             FinishRow(engine, plan, row, escaped);
             Report(options, plan, row + 1);

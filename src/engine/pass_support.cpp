@@ -17,10 +17,22 @@ Interval OnScreen(std::int32_t origin, std::int64_t extent) {
     return {-static_cast<std::int64_t>(origin), extent - 1 - static_cast<std::int64_t>(origin)};
 }
 
-ScreenExtent PlotExtent(const GraphicsDevice& device) {
-    const DisplayMode& mode = device.machine().video.mode;
+Interval RowsOnScreen(std::int32_t origin, const PlotArea& area) {
+    return {area.top - static_cast<std::int64_t>(origin), area.bottom - 1 - static_cast<std::int64_t>(origin)};
+}
+
+PlotArea DeviceSink::Area() const {
+    const DisplayMode& mode = device_.machine().video.mode;
     if (mode.kind != DisplayKind::Graphics) return {};
-    return {mode.width, mode.height};
+    return {mode.width, 0, mode.height};
+}
+
+std::uint8_t DeviceSink::Bits() const { return device_.bits; }
+
+// A block move per run and bank: the bytes PlotPoint would have left pixel
+// by pixel.
+void DeviceSink::Plot(const ItemBuffer& item) {
+    for (const PixelRun& run : item.runs) device_.PutFrameRow(run.y, run.x, run.count, item.bytes.data() + run.offset);
 }
 
 namespace {
@@ -190,10 +202,6 @@ PixelTable::PixelTable(const FractalEngine& engine, std::uint8_t bits)
 
 std::uint32_t PixelTable::Compute(std::uint16_t colour) const {
     return FrameBytesOf(bits_, PixelFor(engine_, bits_, colour));
-}
-
-void PlotRuns(GraphicsDevice& device, const ItemBuffer& item) {
-    for (const PixelRun& run : item.runs) device.PutFrameRow(run.y, run.x, run.count, item.bytes.data() + run.offset);
 }
 
 PassPool::PassPool(const DrawOptions& options) {

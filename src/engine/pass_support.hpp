@@ -9,6 +9,7 @@
 
 #include "engine/draw_options.hpp"
 #include "engine/engine.hpp"
+#include "engine/pixel_sink.hpp"
 #include "engine/worker_pool.hpp"
 #include "graphics/graphics_device.hpp"
 #include "platform/machine.hpp"
@@ -28,12 +29,8 @@ Interval Intersect(Interval a, Interval b);
 // Window coordinates whose screen coordinate origin + c lies in 0..extent-1.
 Interval OnScreen(std::int32_t origin, std::int64_t extent);
 
-// Width and height of the picture the device plots (0 x 0 outside graphics).
-struct ScreenExtent {
-    std::int64_t width = 0;
-    std::int64_t height = 0;
-};
-ScreenExtent PlotExtent(const GraphicsDevice& device);
+// The window coordinates whose screen rows lie in the sink's area.
+Interval RowsOnScreen(std::int32_t origin, const PlotArea& area);
 
 // value + step, repeated `times` times, with the rounding of every single
 // addition (or subtraction): the bits a pixel-by-pixel walk arrives at.
@@ -101,10 +98,6 @@ private:
     int pixelBytes_;
     std::vector<std::uint32_t> table_;
 };
-
-// Writes the runs of one finished item to the screen, a block move per run
-// and bank: the bytes PlotPoint would have left pixel by pixel.
-void PlotRuns(GraphicsDevice& device, const ItemBuffer& item);
 
 inline std::int32_t ToInt32(std::int64_t v) { return static_cast<std::int32_t>(v); }
 
