@@ -17,6 +17,7 @@ FLOORS = [
     ["platform"],
     ["graphics", "tui", "frontend"],
     ["engine", "files", "tools"],
+    ["export"],
     ["shell", "cli"],
 ]
 

@@ -141,6 +141,18 @@ bool ReplacingFile::Commit() {
     return true;
 }
 
+bool ReplacingFile::CommitAs(std::string other) {
+    if (committed_) return false;
+    std::optional<std::string> file = FileBehindLinks(std::move(other));
+    if (!file) {
+        failed_ = true;
+        Discard();
+        return false;
+    }
+    target_ = std::move(*file);
+    return Commit();
+}
+
 void ReplacingFile::Discard() {
     if (file_ != nullptr) {
         std::fclose(file_);

@@ -33,6 +33,10 @@ public:
     // Completes (unless done) and renames over the target. False on any
     // failure, in which case the target is as it was.
     bool Commit();
+    // Commit under another name instead of the target: an unfinished file
+    // kept aside (a long render stopped half way) so that it can be
+    // continued later, while the target stays as it was.
+    bool CommitAs(std::string other);
 
 private:
     void Discard();

@@ -1,6 +1,5 @@
 #include "shell/batch_render.hpp"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "platform/dos.hpp"
 #include "platform/keyboard.hpp"
 #include "shell/file_names.hpp"
+#include "shell/interruptible_run.hpp"
 
 namespace vessantor {
 
@@ -64,55 +64,6 @@ private:
     bool enabled_;
     bool shown_ = false;
     Real80 start_ = 0;
-};
-
-// Ctrl-C during a batch render acts as Esc: the pass stops after its row and
-// the partial picture is saved with its resume position. A second Ctrl-C
-// ends the program at once without writing anything. A signal can only reach
-// the program through a flag of its own, hence this one static.
-volatile sig_atomic_t interruptCount = 0;
-
-extern "C" void OnInterrupt(int) {
-    if (interruptCount > 0) _exit(130);
-    interruptCount = 1;
-}
-
-class InterruptibleRun : public InputHost {
-public:
-    explicit InterruptibleRun(Machine& machine) : machine_(machine), inner_(machine.input.host) {
-        interruptCount = 0;
-        struct sigaction action {};
-        action.sa_handler = OnInterrupt;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGINT, &action, &previous_);
-        machine_.input.host = this;
-    }
-    ~InterruptibleRun() override {
-        machine_.input.host = inner_;
-        ::sigaction(SIGINT, &previous_, nullptr);
-    }
-    InterruptibleRun(const InterruptibleRun&) = delete;
-    InterruptibleRun& operator=(const InterruptibleRun&) = delete;
-
-    void Poll(const PollInfo& info) override {
-        if (interruptCount > 0 && !escapeSent_) {
-            escapeSent_ = true;
-            PushKey(machine_, key::kEsc, 0x01);
-        }
-        if (inner_ != nullptr) inner_->Poll(info);
-    }
-    void WaitForInput() override {
-        if (inner_ != nullptr) inner_->WaitForInput();
-    }
-    void Pause(unsigned milliseconds) override {
-        if (inner_ != nullptr) inner_->Pause(milliseconds);
-    }
-
-private:
-    Machine& machine_;
-    InputHost* inner_;
-    struct sigaction previous_ {};
-    bool escapeSent_ = false;
 };
 
 struct BatchNames {

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "export/poster_render.hpp"
 #include "frontend/terminal_picture.hpp"
 #include "host/build_version.hpp"
 #include "host/install_layout.hpp"
@@ -22,6 +23,57 @@ bool ParseThreads(std::string_view text, unsigned& threads) {
     if (problem != std::errc() || end != text.data() + text.size() || value < 1 || value > kMostThreads) return false;
     threads = value;
     return true;
+}
+
+// "WxH", each side 1..65535.
+bool ParseSize(std::string_view text, std::uint32_t& width, std::uint32_t& height) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    const std::string_view w = text.substr(0, x), h = text.substr(x + 1);
+    std::uint32_t a = 0, b = 0;
+    const auto [endW, problemW] = std::from_chars(w.data(), w.data() + w.size(), a);
+    const auto [endH, problemH] = std::from_chars(h.data(), h.data() + h.size(), b);
+    if (w.empty() || h.empty() || problemW != std::errc() || problemH != std::errc() || endW != w.data() + w.size() ||
+        endH != h.data() + h.size() || a < 1 || b < 1 || a > kPosterLargestSide || b > kPosterLargestSide)
+        return false;
+    width = a;
+    height = b;
+    return true;
+}
+
+// "K/N" with 1 <= K <= N <= 65535.
+bool ParseBand(std::string_view text, std::uint32_t& band, std::uint32_t& bands) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos) return false;
+    const std::string_view k = text.substr(0, slash), n = text.substr(slash + 1);
+    std::uint32_t a = 0, b = 0;
+    const auto [endK, problemK] = std::from_chars(k.data(), k.data() + k.size(), a);
+    const auto [endN, problemN] = std::from_chars(n.data(), n.data() + n.size(), b);
+    if (k.empty() || n.empty() || problemK != std::errc() || problemN != std::errc() || endK != k.data() + k.size() ||
+        endN != n.data() + n.size() || a < 1 || a > b || b > kPosterLargestSide)
+        return false;
+    band = a;
+    bands = b;
+    return true;
+}
+
+bool ParseSupersample(std::string_view text, int& k) {
+    int value = 0;
+    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (problem != std::errc() || end != text.data() + text.size() || value < 1 || value > kPosterLargestSupersample)
+        return false;
+    k = value;
+    return true;
+}
+
+// A check for CLI11 from a parse function and what the option wants.
+template <typename Parse>
+CLI::Validator Wants(const char* wanted, Parse parse) {
+    return CLI::Validator(
+        [wanted, parse](std::string& text) {
+            return parse(text) ? std::string() : std::string("wants ") + wanted + ", not '" + text + "'";
+        },
+        "");
 }
 
 // The one table of options: the parser, the help text and OptionNames all
@@ -66,10 +118,60 @@ struct Parser {
         app.add_flag("-h,--help", options.showHelp, "show this help and exit");
         app.add_flag("--version", options.showVersion, "show the version and exit");
         app.add_option("arguments", options.arguments, "NAME [/DEMO]");
+        AddPoster(options.poster);
+    }
+
+    void AddPoster(PosterOptions& poster) {
+        const auto last = CLI::MultiOptionPolicy::TakeLast;
+        CLI::App* sub = app.add_subcommand("poster", "a picture of any size as PNG, or the merge of its bands");
+        sub->set_help_flag();
+        sub->allow_windows_style_options(false);
+        sub->final_callback([&poster] { poster.chosen = true; });
+        sub->add_option("--size", sizeText, "the picture's width and height, 1 to 65535 each")
+            ->type_name("WxH")
+            ->multi_option_policy(last)
+            ->check(Wants("WxH with sides from 1 to 65535", [](const std::string& t) {
+                std::uint32_t w = 0, h = 0;
+                return ParseSize(t, w, h);
+            }));
+        sub->add_option("--supersample", supersampleText, "each pixel the mean of K x K, 1 to 8 (default 1)")
+            ->type_name("K")
+            ->multi_option_policy(last)
+            ->check(Wants("a whole number from 1 to 8", [](const std::string& t) {
+                int k = 0;
+                return ParseSupersample(t, k);
+            }));
+        sub->add_option("--band", bandText, "render band K of N into its own file")
+            ->type_name("K/N")
+            ->multi_option_policy(last)
+            ->check(Wants("K/N with 1 <= K <= N <= 65535", [](const std::string& t) {
+                std::uint32_t k = 0, n = 0;
+                return ParseBand(t, k, n);
+            }));
+        sub->add_flag("--merge", poster.merge, "merge band files into the picture");
+        sub->add_option("--output", poster.output, "the file to write (default NAME.png)")
+            ->type_name("FILE")
+            ->multi_option_policy(last);
+        sub->add_option("--threads", threadsText, "compute on N threads, 1 to 1024 (default: all cores)")
+            ->type_name("N")
+            ->multi_option_policy(last)
+            ->check(Wants("a whole number from 1 to 1024", [](const std::string& t) {
+                unsigned ignored = 0;
+                return ParseThreads(t, ignored);
+            }));
+        sub->add_option("files", poster.files, "FILE.VSR, or with --merge the band files");
+    }
+
+    // What the poster's options gave, once they all passed their checks.
+    void TakePoster(PosterOptions& poster) const {
+        if (!sizeText.empty()) ParseSize(sizeText, poster.width, poster.height);
+        if (!supersampleText.empty()) ParseSupersample(supersampleText, poster.supersample);
+        if (!bandText.empty()) ParseBand(bandText, poster.band, poster.bands);
     }
 
     CLI::App app;
     std::string threadsText;
+    std::string sizeText, supersampleText, bandText;
 };
 
 // CLI11's messages start with the option ("--keys: 1 required FILE missing");
@@ -154,6 +256,7 @@ bool ParseCommandLine(int argc, char** argv, HostOptions& options, std::string& 
         return false;
     }
     if (!parser.threadsText.empty()) ParseThreads(parser.threadsText, options.threads);
+    parser.TakePoster(options.poster);
     return true;
 }
 

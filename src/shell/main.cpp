@@ -11,6 +11,7 @@
 #include "shell/batch_render.hpp"
 #include "shell/command_line.hpp"
 #include "shell/interactive.hpp"
+#include "shell/poster_command.hpp"
 #include "shell/program.hpp"
 
 using namespace vessantor;
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
         std::puts(VersionText().c_str());
         return 0;
     }
+
+    if (options.poster.chosen) return RunPoster(options);
 
     Machine machine;
     FrontendOptions frontendOptions;

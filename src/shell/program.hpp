@@ -1,6 +1,7 @@
 #pragma once
 // The long-lived objects of one run of the program, created once at start-up
 // in the order the program always used and destroyed in reverse.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,17 @@
 #include "shell/shell_state.hpp"
 
 namespace vessantor {
+
+// `vessantor poster ...`: a picture of any size, or the merge of bands.
+struct PosterOptions {
+    bool chosen = false;          // the subcommand was given
+    std::uint32_t width = 0, height = 0;  // --size WxH
+    int supersample = 1;          // --supersample K
+    std::uint32_t band = 0, bands = 0;    // --band K/N (0/0: the whole poster)
+    bool merge = false;           // --merge
+    std::string output;           // --output FILE
+    std::vector<std::string> files;  // FILE.VSR, or the band files to merge
+};
 
 // What the Linux command line adds to the program's own arguments.
 struct HostOptions {
@@ -27,6 +39,7 @@ struct HostOptions {
     bool showHelp = false;    // -h, --help
     bool showVersion = false; // --version
     std::vector<std::string> arguments;  // the program's own: NAME, /DEMO
+    PosterOptions poster;
 };
 
 struct Program {

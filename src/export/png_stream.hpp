@@ -1,0 +1,89 @@
+#pragma once
+// PNG files written and read a row at a time, so that a picture of any size
+// passes through a few rows of memory. The writer gives the bytes libpng's
+// simplified writer gives a whole picture (8-bit RGB, sRGB chunk, libpng's
+// default filters and compression), so that a picture streamed here equals
+// one saved whole.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vessantor {
+
+class ReplacingFile;
+
+// An ancillary chunk written before the picture data.
+struct PngChunk {
+    std::string name;  // four letters
+    std::vector<std::uint8_t> data;
+};
+
+class PngRowWriter {
+public:
+    // Writes the header (and `extra` chunks) at once. Ok() is false for a
+    // size PNG cannot hold (0 or more than 2^31 - 1 a side) or a failed
+    // write; every later call then does nothing and returns false.
+    PngRowWriter(ReplacingFile& file, std::uint32_t width, std::uint32_t height,
+                 std::span<const PngChunk> extra = {});
+    ~PngRowWriter();
+    PngRowWriter(const PngRowWriter&) = delete;
+    PngRowWriter& operator=(const PngRowWriter&) = delete;
+
+    bool Ok() const;
+    std::uint32_t RowsWritten() const { return rows_; }
+    // One row of width * 3 bytes, red, green, blue.
+    bool WriteRow(const std::uint8_t* rgb);
+    // Pushes out everything compressed so far, so that the rows written can
+    // be read back from the unfinished file.
+    bool Flush();
+    // The end of the file, once every row is written.
+    bool Finish();
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+    std::uint32_t rows_ = 0;
+};
+
+// Reads 8-bit RGB PNGs (the ones PngRowWriter writes) row by row; anything
+// else is refused at Open. A file that ends early, or damaged data, makes
+// ReadRow fail; what was read before stays valid.
+class PngRowReader {
+public:
+    PngRowReader();
+    ~PngRowReader();
+    PngRowReader(const PngRowReader&) = delete;
+    PngRowReader& operator=(const PngRowReader&) = delete;
+
+    // False with a reason in Error() when the file is missing, is no PNG, or
+    // not 8-bit RGB without interlacing. Chunks named `keep` are kept for
+    // Chunk().
+    bool Open(const std::string& path, const std::string& keep = "");
+    // Reads from memory instead (the fuzz target); `bytes` must outlive the reader.
+    bool OpenMemory(std::span<const std::uint8_t> bytes, const std::string& keep = "");
+    std::uint32_t Width() const { return width_; }
+    std::uint32_t Height() const { return height_; }
+    // The data of the first kept chunk read before the picture data, if any.
+    const std::vector<std::uint8_t>* Chunk() const { return haveChunk_ ? &chunk_ : nullptr; }
+    // The next row (Width() * 3 bytes), or nullptr at the end or on damage.
+    const std::uint8_t* ReadRow();
+    const std::string& Error() const { return error_; }
+
+    struct State;
+
+private:
+    bool Start(const std::string& keep);
+
+    std::unique_ptr<State> state_;
+    std::uint32_t width_ = 0, height_ = 0, rows_ = 0;
+    std::vector<std::uint8_t> row_;
+    std::vector<std::uint8_t> chunk_;
+    bool haveChunk_ = false;
+    std::string error_;
+};
+
+}  // namespace vessantor

@@ -1,0 +1,73 @@
+#include "export/supersample.hpp"
+
+#include <algorithm>
+
+#include "files/png_writer.hpp"
+#include "graphics/pixels.hpp"
+
+namespace vessantor {
+
+FrameColours::FrameColours(std::uint8_t bits, const Palette& palette)
+    : bits_(bits), pixelBytes_(BytesPerPixel(bits)) {
+    if (bits != 8) return;
+    widened_.resize(palette.size());
+    std::transform(palette.begin(), palette.end(), widened_.begin(), WidenDacValue);
+}
+
+void FrameColours::ToRgb(const std::uint8_t* frame, std::size_t count, std::uint8_t* rgb) const {
+    for (std::size_t i = 0; i < count; ++i, rgb += 3) {
+        switch (bits_) {
+            case 8: {
+                const std::uint8_t* entry = widened_.data() + std::size_t{frame[i]} * 3;
+                rgb[0] = entry[0];
+                rgb[1] = entry[1];
+                rgb[2] = entry[2];
+                break;
+            }
+            case 15:
+            case 16: {
+                const auto word = static_cast<std::uint16_t>(frame[2 * i] | frame[2 * i + 1] << 8);
+                const PixelColour c = bits_ == 15 ? UnpackRgb15(word) : UnpackRgb16(word);
+                rgb[0] = c.red;
+                rgb[1] = c.green;
+                rgb[2] = c.blue;
+                break;
+            }
+            case 24:
+                rgb[0] = frame[3 * i + 2];
+                rgb[1] = frame[3 * i + 1];
+                rgb[2] = frame[3 * i];
+                break;
+            default:
+                rgb[0] = rgb[1] = rgb[2] = 0;
+        }
+    }
+}
+
+Supersampler::Supersampler(std::uint32_t width, int k)
+    : width_(width), k_(k), sums_(std::size_t{width} * 3), row_(std::size_t{width} * 3) {}
+
+bool Supersampler::Add(const std::uint8_t* rgb) {
+    if (k_ == 1) {
+        std::copy(rgb, rgb + row_.size(), row_.begin());
+        return true;
+    }
+    const auto k = static_cast<std::size_t>(k_);
+    for (std::size_t x = 0; x < width_; ++x) {
+        for (std::size_t dx = 0; dx < k; ++dx) {
+            const std::uint8_t* pixel = rgb + (x * k + dx) * 3;
+            for (std::size_t c = 0; c < 3; ++c) sums_[x * 3 + c] += pixel[c];
+        }
+    }
+    if (++rowsIn_ < k_) return false;
+    // floor(sum / n + 1/2) for n = k * k samples, in integers.
+    const std::uint32_t n = static_cast<std::uint32_t>(k_ * k_);
+    for (std::size_t i = 0; i < sums_.size(); ++i) {
+        row_[i] = static_cast<std::uint8_t>((2 * sums_[i] + n) / (2 * n));
+        sums_[i] = 0;
+    }
+    rowsIn_ = 0;
+    return true;
+}
+
+}  // namespace vessantor
