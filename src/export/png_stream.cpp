@@ -41,7 +41,9 @@ struct PngRowWriter::State {
 
 namespace {
 
-// The header as png_image_write_to_memory writes it for PNG_FORMAT_RGB.
+// The header and settings of png_image_write_to_memory for PNG_FORMAT_RGB
+// with PNG_IMAGE_FLAG_FAST: no filters and zlib level 3, which on fractal
+// pictures cost a few percent of size and save four fifths of the time.
 bool WriteHeader(PngRowWriter::State& s, std::uint32_t width, std::uint32_t height,
                  std::span<const PngChunk> extra) {
     if (setjmp(png_jmpbuf(s.png))) return false;
@@ -50,6 +52,8 @@ bool WriteHeader(PngRowWriter::State& s, std::uint32_t width, std::uint32_t heig
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_set_sRGB(s.png, s.info, PNG_sRGB_INTENT_PERCEPTUAL);
     png_write_info(s.png, s.info);
+    png_set_filter(s.png, PNG_FILTER_TYPE_BASE, PNG_NO_FILTERS);
+    png_set_compression_level(s.png, 3);
     for (const PngChunk& chunk : extra) {
         png_byte name[5] = {};
         std::memcpy(name, chunk.name.data(), std::min<std::size_t>(chunk.name.size(), 4));

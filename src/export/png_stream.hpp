@@ -1,9 +1,9 @@
 #pragma once
 // PNG files written and read a row at a time, so that a picture of any size
 // passes through a few rows of memory. The writer gives the bytes libpng's
-// simplified writer gives a whole picture (8-bit RGB, sRGB chunk, libpng's
-// default filters and compression), so that a picture streamed here equals
-// one saved whole.
+// simplified writer gives a whole picture (8-bit RGB, sRGB chunk, its fast
+// settings), so that a picture streamed here equals one that SavePng saves
+// whole.
 #include <cstdint>
 #include <cstdio>
 #include <memory>

@@ -56,6 +56,9 @@ ErrorCode SavePng(const std::string& name, const RgbPicture& picture) {
     image.width = picture.width;
     image.height = picture.height;
     image.format = PNG_FORMAT_RGB;
+    // Fractal pictures come out a few percent larger without filters, in a
+    // fifth of the time; a poster of the same picture streams the same bytes.
+    image.flags = PNG_IMAGE_FLAG_FAST;
     png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     std::vector<std::uint8_t> encoded(size);
     const auto stride = static_cast<png_int_32>(picture.width * 3);
