@@ -65,6 +65,17 @@ std::uint32_t TakeOverRows(const PosterJob& job, std::uint32_t rows, std::uint32
     return taken;
 }
 
+// How many of the first `rows` rows the part file gives back.
+std::uint32_t RowsReadable(const PosterJob& job, std::uint32_t rows, std::uint32_t rowsTotal) {
+    PngRowReader reader;
+    if (!reader.Open(PartialName(job.output), job.bandFile ? kBandChunkName : "") ||
+        reader.Width() != job.shape.width || reader.Height() != rowsTotal)
+        return 0;
+    std::uint32_t readable = 0;
+    while (readable < rows && reader.ReadRow() != nullptr) ++readable;
+    return readable;
+}
+
 void RemoveLeftovers(const std::string& output) {
     ::unlink(PartialName(output).c_str());
     ::unlink(ResumeName(output).c_str());
@@ -121,10 +132,13 @@ JobResult RunPosterJob(const PosterJob& job, Machine& machine, const DrawOptions
     // Stopped: what is done is kept aside, the output stays as it was.
     result.outcome = JobOutcome::Stopped;
     if (result.rowsDone == 0) return result;
-    const std::vector<std::uint8_t> resume = ResumeBytes(job, result.rowsDone);
-    if (!writer.Flush() || !file.CommitAs(PartialName(job.output)) ||
-        !ReplaceFileContents(ResumeName(job.output), resume))
+    if (!writer.Flush() || !file.CommitAs(PartialName(job.output)))
         return Failed(result, PartialName(job.output) + ": cannot be written");
+    // libpng keeps the last few kilobytes of a flush in its buffer; the rows
+    // in them are not in the file and are computed again next time.
+    result.rowsDone = RowsReadable(job, result.rowsDone, result.rowsTotal);
+    if (!ReplaceFileContents(ResumeName(job.output), ResumeBytes(job, result.rowsDone)))
+        return Failed(result, ResumeName(job.output) + ": cannot be written");
     return result;
 }
 
