@@ -36,9 +36,13 @@ public:
     std::uint32_t RowsWritten() const { return rows_; }
     // One row of width * 3 bytes, red, green, blue.
     bool WriteRow(const std::uint8_t* rgb);
-    // Pushes out everything compressed so far, so that the rows written can
-    // be read back from the unfinished file.
-    bool Flush();
+    // Gets every row written so far into the file, so that they can be read
+    // back from it although the picture is unfinished. libpng keeps the last
+    // kilobytes of a flush in its buffer until the buffer is full; rows of
+    // noise fill it (or, near the end, complete the picture). The file is
+    // then only good for reading back the rows written before; nothing may
+    // be written after this.
+    bool FlushForReading();
     // The end of the file, once every row is written.
     bool Finish();
 
@@ -46,6 +50,7 @@ public:
 
 private:
     std::unique_ptr<State> state_;
+    std::uint32_t width_ = 0, height_ = 0;
     std::uint32_t rows_ = 0;
 };
 

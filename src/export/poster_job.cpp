@@ -132,10 +132,9 @@ JobResult RunPosterJob(const PosterJob& job, Machine& machine, const DrawOptions
     // Stopped: what is done is kept aside, the output stays as it was.
     result.outcome = JobOutcome::Stopped;
     if (result.rowsDone == 0) return result;
-    if (!writer.Flush() || !file.CommitAs(PartialName(job.output)))
+    if (!writer.FlushForReading() || !file.CommitAs(PartialName(job.output)))
         return Failed(result, PartialName(job.output) + ": cannot be written");
-    // libpng keeps the last few kilobytes of a flush in its buffer; the rows
-    // in them are not in the file and are computed again next time.
+    // Only what reads back is trusted.
     result.rowsDone = RowsReadable(job, result.rowsDone, result.rowsTotal);
     if (!ReplaceFileContents(ResumeName(job.output), ResumeBytes(job, result.rowsDone)))
         return Failed(result, ResumeName(job.output) + ": cannot be written");
