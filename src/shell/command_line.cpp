@@ -126,6 +126,7 @@ struct Parser {
         CLI::App* sub = app.add_subcommand("poster", "a picture of any size as PNG, or the merge of its bands");
         sub->set_help_flag();
         sub->allow_windows_style_options(false);
+        sub->add_flag("-h,--help", showHelp, "show the help and exit");
         sub->final_callback([&poster] { poster.chosen = true; });
         sub->add_option("--size", sizeText, "the picture's width and height, 1 to 65535 each")
             ->type_name("WxH")
@@ -172,6 +173,7 @@ struct Parser {
     CLI::App app;
     std::string threadsText;
     std::string sizeText, supersampleText, bandText;
+    bool showHelp = false;
 };
 
 // CLI11's messages start with the option ("--keys: 1 required FILE missing");
@@ -179,8 +181,11 @@ struct Parser {
 std::string ErrorText(const CLI::ParseError& problem, const CLI::App& app) {
     const std::string message = problem.what();
     if (dynamic_cast<const CLI::ExtrasError*>(&problem) != nullptr) {
-        const std::vector<std::string> extras = app.remaining();
-        return "unrecognized option '" + (extras.empty() ? message : extras.front()) + "'";
+        std::vector<std::string> extras = app.remaining();
+        for (const CLI::App* sub : app.get_subcommands())
+            if (extras.empty()) extras = sub->remaining();
+        if (!extras.empty()) return "unrecognized option '" + extras.front() + "'";
+        return message;
     }
     const std::size_t colon = message.find(": ");
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&problem) != nullptr && colon != std::string::npos &&
@@ -208,25 +213,25 @@ std::vector<std::string> OptionNames() {
     HostOptions ignored;
     Parser parser(ignored);
     std::vector<std::string> names;
-    for (const CLI::Option* option : parser.app.get_options()) {
-        if (option->get_positional()) continue;
-        for (const std::string& name : option->get_snames()) names.push_back("-" + name);
-        for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    for (const CLI::App* table : {&parser.app, parser.app.get_subcommand("poster")}) {
+        for (const CLI::Option* option : table->get_options()) {
+            if (option->get_positional()) continue;
+            for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+            for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+        }
     }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
 }
 
-std::string UsageText() {
-    HostOptions ignored;
-    Parser parser(ignored);
-    std::string text =
-        "usage: vessantor [OPTION]...              the interactive program\n"
-        "       vessantor [OPTION]... NAME [/DEMO]  draw NAME.VSR, save it and NAME.PCX\n"
-        "                                          (/DEMO: draw, save nothing)\n"
-        "options:\n";
+namespace {
+
+// The option lines of one table, names and value aligned.
+std::string OptionLines(const CLI::App& app) {
     std::vector<std::pair<std::string, std::string>> lines;  // names and value, what it does
     std::size_t widest = 0;
-    for (const CLI::Option* option : parser.app.get_options()) {
+    for (const CLI::Option* option : app.get_options()) {
         if (option->get_positional()) continue;
         std::string names;
         for (const std::string& name : option->get_snames()) names += "-" + name + ", ";
@@ -235,12 +240,33 @@ std::string UsageText() {
         widest = std::max(widest, names.size());
         lines.emplace_back(names, option->get_description());
     }
+    std::string text;
     for (auto& [names, description] : lines) {
         names.resize(widest, ' ');
         text += "  " + names + "  " + description + "\n";
     }
+    return text;
+}
+
+}  // namespace
+
+std::string UsageText() {
+    HostOptions ignored;
+    Parser parser(ignored);
+    std::string text =
+        "usage: vessantor [OPTION]...              the interactive program\n"
+        "       vessantor [OPTION]... NAME [/DEMO]  draw NAME.VSR, save it and NAME.PCX\n"
+        "                                          (/DEMO: draw, save nothing)\n"
+        "       vessantor poster FILE.VSR --size WxH [POSTER OPTION]...\n"
+        "                                          FILE.VSR at any size as PNG\n"
+        "       vessantor poster --merge --output FILE.png BANDFILE...\n"
+        "options:\n";
+    text += OptionLines(parser.app);
+    text += "poster options:\n";
+    text += OptionLines(*parser.app.get_subcommand("poster"));
     text += "'--' ends the options. Exit status: 0 done, 1 NAME.VSR missing or unreadable,\n"
-            "2 bad option or failed render, 3 key script spent. See vessantor(1).\n";
+            "2 bad option or failed render, 3 key script spent, 130 poster stopped by Ctrl-C\n"
+            "(the same command continues it). See vessantor(1).\n";
     const std::string examples = FindSharedFile(SharedDataRoots(), kExamplesRelative);
     if (!examples.empty())
         text += "Examples: " + examples + "\n(copy NAME.VSR from there to a folder, run vessantor NAME in it)\n";
@@ -257,6 +283,10 @@ bool ParseCommandLine(int argc, char** argv, HostOptions& options, std::string& 
     }
     if (!parser.threadsText.empty()) ParseThreads(parser.threadsText, options.threads);
     parser.TakePoster(options.poster);
+    if (parser.showHelp) {
+        options.showHelp = true;
+        options.poster.chosen = false;
+    }
     return true;
 }
 

@@ -19,7 +19,8 @@ std::string UsageText();
 // "vessantor 2.00"
 std::string VersionText();
 
-// Every option's names as the parser knows them ("-h", "--help", ...).
+// Every option's names as the parser knows them ("-h", "--help", ...), the
+// poster subcommand's included, each once.
 std::vector<std::string> OptionNames();
 
 }  // namespace vessantor

@@ -142,10 +142,13 @@ TEST(CommandLine, HelpManualPageAndCompletionKnowEveryOption) {
     ASSERT_FALSE(page.empty());
     ASSERT_FALSE(completion.empty());
     const std::string usage = UsageText();
-    const std::string listStart = "local options=\"";
-    const std::size_t list = completion.find(listStart) + listStart.size();
-    ASSERT_NE(list, std::string::npos + listStart.size());
-    const std::string offered = " " + completion.substr(list, completion.find('"', list) - list) + " ";
+    // The program's options and the poster's, each list offered in its place.
+    std::string offered = " ";
+    for (const std::string listStart : {"local options=\"", "local poster_options=\""}) {
+        const std::size_t list = completion.find(listStart) + listStart.size();
+        ASSERT_NE(list, std::string::npos + listStart.size()) << listStart;
+        offered += completion.substr(list, completion.find('"', list) - list) + " ";
+    }
     const std::vector<std::string> names = OptionNames();
     ASSERT_GE(names.size(), 12u);
     for (const std::string& name : names) {
