@@ -25,6 +25,7 @@ expected_files() {
             share/bash-completion/completions/vessantor \
             share/bash-completion/completions/vsr \
             share/doc/vessantor/README.md \
+            share/doc/vessantor/posters.md \
             share/icons/hicolor/48x48/apps/vessantor.png \
             share/icons/hicolor/128x128/apps/vessantor.png \
             share/icons/hicolor/256x256/apps/vessantor.png \
@@ -36,6 +37,9 @@ expected_files() {
         done
         for picture in "$source"/docs/*.png; do
             [ -e "$picture" ] && echo "share/doc/vessantor/docs/${picture##*/}"
+        done
+        for script in "$source"/docs/slurm/*; do
+            echo "share/doc/vessantor/slurm/${script##*/}"
         done
     } | LC_ALL=C sort
 }
