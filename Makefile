@@ -30,7 +30,7 @@ FUZZ_JOBS    ?= $(shell nproc)
 FUZZ_TARGETS ?=
 
 .PHONY: deps build build-asan build-tsan build-fuzz test test-plain test-asan test-tsan test-fuzz \
-        fuzz fuzz-report demo pictures bench bench-peers install uninstall package clean
+        fuzz fuzz-report demo pictures bench bench-peers bench-poster install uninstall package clean
 
 # Installs only what is missing, so a second run costs one dpkg query.
 deps:
@@ -127,6 +127,14 @@ bench-peers: build
 	@command -v xaos >/dev/null || { $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends xaos; }
 	python3 bench/peers.py $(BUILD) $(or $(REPS),5)
+
+# Posters against XaoS -render at 4096, 8192 and 16384 pixels a side, and the
+# seahorse poster's iteration rate against the batch render's
+# (bench/poster_bench.py). XaoS comes from Debian for this target only.
+bench-poster: build
+	@command -v xaos >/dev/null || { $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends xaos; }
+	python3 bench/poster_bench.py $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(TSAN) $(FUZZ)
