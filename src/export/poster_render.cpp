@@ -126,7 +126,8 @@ std::uint32_t RenderPosterRows(const FractalParams& record, const Palette& palet
     FractalEngine engine;
     engine.params = record;
     const std::int64_t k = shape.supersample;
-    engine.SetWindow(0, 0, static_cast<std::int32_t>(k * shape.width - 1), static_cast<std::int32_t>(k * shape.height - 1));
+    engine.SetWindow(0, 0, static_cast<std::int32_t>(k * shape.width - 1),
+                     static_cast<std::int32_t>(k * shape.height - 1));
     engine.SetPosition(0, 0);
     PosterSink sink(shape, rows, record.bitsPerPixel, palette, machine, row);
     Draw(engine, sink, machine, options);

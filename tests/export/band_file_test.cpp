@@ -113,9 +113,10 @@ protected:
         EXPECT_FALSE(MergeBands(files, output, error));
         EXPECT_NE(error.find(named), std::string::npos) << error;
         EXPECT_EQ(ReadBytes(output), (Bytes{'o', 'l', 'd'}));
-        std::size_t files_left = 0;
-        for (const auto& entry : fs::directory_iterator(scratch.path())) files_left += entry.path().filename().string()[0] == '.';
-        EXPECT_EQ(files_left, 0u) << "a temporary file was left";
+        std::size_t temporaries = 0;
+        for (const auto& entry : fs::directory_iterator(scratch.path()))
+            temporaries += entry.path().filename().string()[0] == '.';
+        EXPECT_EQ(temporaries, 0u) << "a temporary file was left";
     }
 
     Scratch scratch;

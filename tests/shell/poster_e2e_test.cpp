@@ -88,7 +88,12 @@ TEST_F(PosterRun, DefaultNamesAndBandsMergedAsOneRun) {
     ASSERT_EQ(Execute("poster SPHERE.VSR --size 90x61").status, 0);
     for (const char* band : {"1/3", "2/3", "3/3"})
         ASSERT_EQ(Execute("poster SPHERE.VSR --size 90x61 --band " + std::string(band)).status, 0);
-    EXPECT_TRUE(fs::exists(dir.path() / "SPHERE-2-of-3.band.png"));
+    // A band file is a PNG of its rows that viewers read as any other.
+    const int read = std::system(("cd '" + dir.path().string() +
+                                  "' && /usr/bin/python3 -c \"from PIL import Image; "
+                                  "im = Image.open('SPHERE-2-of-3.band.png'); im.load(); assert im.size == (90, 20)\"")
+                                     .c_str());
+    EXPECT_EQ(read, 0);
     ASSERT_EQ(Execute("poster --merge --output merged.png SPHERE-3-of-3.band.png SPHERE-1-of-3.band.png "
                       "SPHERE-2-of-3.band.png")
                   .status,
