@@ -253,7 +253,8 @@ bool DrawGrid(FractalEngine& engine, PixelSink& sink, Machine& machine, FastPlan
             if (screen.streamsRows) {
                 through = DrawRightMargin(engine, sink, machine, plan, {kGrid * (gridRow - 1), kGrid * gridRow - 1},
                                           inlineOptions);
-                sink.RowsFinished(plan.originY + kGrid * gridRow);
+                // An Esc inside the margin leaves the rows below it unfinished.
+                if (through) sink.RowsFinished(plan.originY + kGrid * gridRow);
             }
             FinishGridRow(engine, plan, gridRow);
             ReportProgress(options, gridRow, plan.gridRows);

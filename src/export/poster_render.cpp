@@ -33,7 +33,7 @@ public:
           machine_(machine),
           row_(row) {}
 
-    PlotArea Area() const override { return {wide_, top_, bottom_}; }
+    PlotArea Area() const override { return {wide_, top_, bottom_, true}; }
     std::uint8_t Bits() const override { return bits_; }
 
     void Plot(const ItemBuffer& item) override {
