@@ -17,7 +17,8 @@ for tool in munged slurmctld slurmd sbatch squeue scontrol sinfo; do
 done
 [ "$(id -u)" = 0 ] || skip "slurmd must run as root to start jobs as their user, and this is uid $(id -u)"
 
-started=$(date +%s.%N)
+started=$(date +%s%N)
+elapsed() { local ms=$((($(date +%s%N) - started) / 1000000)); printf "%d.%d s" $((ms / 1000)) $((ms % 1000 / 100)); }
 scratch=$(mktemp -d /tmp/vessantor-slurm-XXXXXX)
 chmod 755 "$scratch"
 pids=()
@@ -101,7 +102,7 @@ slurmd -D -f "$conf" >>"$scratch/slurmd.log" 2>&1 &
 pids+=($!)
 node_idle() { [ "$(sinfo -h -n "$host" -o %t 2>/dev/null)" = idle ]; }
 wait_for 60 node_idle || skip "the single-node Slurm did not come up: $(tail -n 3 "$scratch/slurmctld.log" "$scratch/slurmd.log" 2>/dev/null | tr '\n' ' ')"
-echo "Slurm up on $host with $cores cores after $(printf '%.1f' "$(echo "$(date +%s.%N) - $started" | bc)") s"
+echo "Slurm up on $host with $cores cores after $(elapsed)"
 
 # --- the poster: 7 bands of a height 7 does not divide, supersampled
 cd "$scratch/work"
@@ -119,4 +120,4 @@ bands=$(ls poster.png.bands/band-*-of-7.png 2>/dev/null | wc -l)
 
 "$build/vessantor" poster SPHERE.VSR --size 333x250 --supersample 2 --output single.png || fail "the single run failed"
 cmp poster.png single.png || fail "the merged poster differs from the single run"
-echo "PASS: 7 bands on Slurm merged into the bytes of a single run, $(printf '%.1f' "$(echo "$(date +%s.%N) - $started" | bc)") s in all"
+echo "PASS: 7 bands on Slurm merged into the bytes of a single run, $(elapsed) in all"
