@@ -187,6 +187,14 @@ ErrorCode PcxCodec::WritePcx(GraphicsDevice& device, std::uint16_t x1, std::uint
     return file.Ok() ? ErrorCode::NoError : ErrorCode::DiskError;
 }
 
+std::optional<PcxHeader> ReadPcxHeader(const std::string& fileName) {
+    const FileHandle file = OpenForReading(fileName);
+    if (!file) return std::nullopt;
+    PcxHeaderBytes headerBytes{};
+    if (std::fread(headerBytes.data(), 1, headerBytes.size(), file.get()) != headerBytes.size()) return std::nullopt;
+    return DecodePcxHeader(headerBytes);
+}
+
 ErrorCode PcxCodec::LoadPcx(GraphicsDevice& device, const std::string& fileName) {
     if (freeHeap_() < transferBufferSize_) return ErrorCode::OutOfMemory;
     const FileHandle file = OpenForReading(fileName);

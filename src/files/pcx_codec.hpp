@@ -5,8 +5,10 @@
 // or to finish drawing.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "files/pcx_format.hpp"
 #include "platform/error_code.hpp"
 
 namespace vessantor {
@@ -57,5 +59,9 @@ private:
     FreeHeapQuery freeHeap_;
     std::uint16_t transferBufferSize_;
 };
+
+// The header of a picture file, without looking further: none when the file
+// cannot be read or is too short for a header.
+std::optional<PcxHeader> ReadPcxHeader(const std::string& fileName);
 
 }  // namespace vessantor

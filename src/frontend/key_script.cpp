@@ -313,6 +313,13 @@ std::optional<KeyScript> LoadKeyScript(const std::string& path, std::string& err
             return unreadable(code);
         }
         if (got == 0) break;
+        // /dev/zero or a runaway generator must not eat the memory.
+        if (text.size() + static_cast<std::size_t>(got) > kMaxKeyScriptBytes) {
+            ::close(fd);
+            error = "the key script " + path + " is larger than " + std::to_string(kMaxKeyScriptBytes >> 20) +
+                    " MiB";
+            return std::nullopt;
+        }
         text.append(block, static_cast<std::size_t>(got));
     }
     ::close(fd);

@@ -1,6 +1,7 @@
 #pragma once
 // Key scripts: the keys, mouse actions and waits that the headless frontend
 // feeds to the program, one item at a time (README.md, "Key scripts").
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,7 +37,10 @@ struct KeyScript {
 // Parses a whole script. On the first fault: none, and `error` names the
 // line and the word ("line 3: unknown word \"Entr\"").
 std::optional<KeyScript> ParseKeyScript(std::string_view text, std::string& error);
-// Reads and parses a script file; `error` also covers an unreadable file.
+// Far above any script written by hand or generated for a long session.
+inline constexpr std::size_t kMaxKeyScriptBytes = std::size_t{64} << 20;
+
+// Reads and parses a script file (at most kMaxKeyScriptBytes); `error` also covers an unreadable file.
 std::optional<KeyScript> LoadKeyScript(const std::string& path, std::string& error);
 
 }  // namespace vessantor

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/param_file.hpp"
+#include "files/pcx_codec.hpp"
 #include "files/png_writer.hpp"
 #include "host/utf8.hpp"
 #include "platform/clock.hpp"
@@ -91,6 +92,29 @@ int SaveResults(Program& program, const BatchNames& names) {
     return kExitDone;
 }
 
+bool TrueColourDepth(std::uint8_t bitsPerPixel) { return bitsPerPixel == 15 || bitsPerPixel == 16 || bitsPerPixel == 24; }
+
+// A partial picture finished with values it does not belong to comes out
+// wrong (a 256-colour picture drawn on in true colour keeps only its red):
+// the picture must have the window and the kind of depth of the values.
+// Headers the codec would refuse anyway are left to it and its messages.
+std::optional<std::string> MismatchOfPicture(const BatchNames& names, const FractalParams& p) {
+    const std::optional<PcxHeader> header = ReadPcxHeader(names.picture);
+    if (!header || header->manufacturer != kPcxManufacturer || header->bitsPerPlane != kPcxBitsPerPlane ||
+        (header->planes != 1 && header->planes != 3))
+        return std::nullopt;
+    const bool sameWindow = header->xmin == Low16(p.windowX1) && header->ymin == Low16(p.windowY1) &&
+                            header->xmax == Low16(p.windowX2) && header->ymax == Low16(p.windowY2);
+    const bool sameDepth = (header->planes == 3) == TrueColourDepth(p.bitsPerPixel);
+    if (sameWindow && sameDepth) return std::nullopt;
+    char text[256];
+    std::snprintf(text, sizeof text, "the picture is %u,%u to %u,%u in %s, the values are for %d,%d to %d,%d in %u bits",
+                  header->xmin, header->ymin, header->xmax, header->ymax,
+                  header->planes == 3 ? "true colour" : "256 colours", p.windowX1, p.windowY1, p.windowX2,
+                  p.windowY2, p.bitsPerPixel);
+    return std::string(text);
+}
+
 void DrawWithProgress(Program& program) {
     InterruptibleRun interruptible(program.machine);
     ProgressLine progress(program.machine);
@@ -128,6 +152,11 @@ int RunBatch(Program& program) {
 
     if (resuming) {
         if (program.engine.params.drawStatus != 0) return kExitDone;
+        if (const auto mismatch = MismatchOfPicture(names, program.engine.params)) {
+            std::fprintf(stderr, "vessantor: %s does not fit %s: %s\n", ShownText(names.picture).c_str(),
+                         ShownText(names.params).c_str(), mismatch->c_str());
+            return kExitFailed;
+        }
         const ErrorCode shown = program.codec.LoadPcx(program.device, names.picture);
         program.state.errorCode = shown;
         if (shown != ErrorCode::NoError) return Failed(shown, "cannot load " + names.picture);

@@ -119,11 +119,13 @@ TEST(KeyScriptErrors, NameTheLineAndTheWord) {
 }
 
 // A directory opens like a file but cannot be read: it must not pass for an
-// empty script.
+// empty script. An endless file stops at the bound instead of exhausting
+// the memory.
 TEST(KeyScriptFile, UnreadableFileIsReported) {
     const std::pair<std::string, std::string> cases[] = {
         {"/nonexistent/keys.txt", "cannot read the key script /nonexistent/keys.txt: No such file or directory"},
         {VESSANTOR_FIXTURES, std::string("cannot read the key script ") + VESSANTOR_FIXTURES + ": Is a directory"},
+        {"/dev/zero", "the key script /dev/zero is larger than 64 MiB"},
     };
     for (const auto& [path, message] : cases) {
         std::string error;

@@ -210,6 +210,31 @@ TEST_F(BatchRun, NoSaveThroughADanglingLink) {
     EXPECT_TRUE(fs::is_empty("home"));
 }
 
+// A partial picture resumed with values of another window or depth would be
+// finished wrong; both files stay as they were.
+TEST_F(BatchRun, PictureOfOtherValuesIsNotResumed) {
+    struct Case { std::uint8_t bits; std::int32_t x2; std::int32_t y2; const char* picture; const char* values; };
+    const Case cases[] = {
+        {24, 319, 199, "in 256 colours", "in 24 bits"},
+        {8, 639, 479, "to 319,199 in 256 colours", "to 639,479 in 8 bits"},
+    };
+    for (const Case& c : cases) {
+        WriteParams("PART.VSR");
+        ASSERT_EQ(Run({"PART"}, "\x1b").status, 0);
+        WriteParams("PART.VSR", c.bits, c.x2, c.y2);
+        const auto picture = ReadAll("PART.PCX");
+        const auto values = ReadAll("PART.VSR");
+        const Outcome o = Run({"PART"});
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find("PART.PCX does not fit PART.VSR"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(c.picture), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(c.values), std::string::npos) << o.err;
+        EXPECT_EQ(ReadAll("PART.PCX"), picture);
+        EXPECT_EQ(ReadAll("PART.VSR"), values);
+        fs::remove("PART.PCX");
+    }
+}
+
 TEST_F(BatchRun, PngBesideThePicture) {
     WriteParams("SPIRAL.VSR");
     Machine machine;
