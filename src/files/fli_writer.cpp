@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <new>
 
 #include "files/fli_screen.hpp"
 #include "graphics/graphics_device.hpp"
 #include "host/host_path.hpp"
+#include "host/own_temporaries.hpp"
 #include "host/read_only_file.hpp"
 #include "host/replacing_file.hpp"
 
@@ -19,7 +21,22 @@ std::unique_ptr<T> Allocate() {
     return std::unique_ptr<T>(new (std::nothrow) T{});
 }
 
-std::string FirstFrameHostPath() { return HostPathFor(kFirstFrameFile); }
+std::string DirectoryOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -28,6 +45,7 @@ FliWriter::FliWriter(GraphicsDevice& device, PcxCodec::FreeHeapQuery freeHeap)
 
 FliWriter::~FliWriter() {
     if (open()) AbandonMovie();
+    RemoveFirstFrame();
 }
 
 CreateMovieResult FliWriter::CreateMovie(const std::string& name) {
@@ -63,24 +81,32 @@ void FliWriter::KeepFrame() {
 }
 
 ErrorCode FliWriter::SaveFirstFrame() {
-    if (!screen_) return ErrorCode::DiskError;
+    if (!screen_ || !open()) return ErrorCode::DiskError;
     ReadScreenPicture(device_, *screen_);
-    if (!ReplaceFileContents(FirstFrameHostPath(), *screen_)) return ErrorCode::DiskError;
-    firstFrameSaved_ = true;
+    RemoveFirstFrame();
+    // mkstemp creates exclusively: the name is ours alone.
+    std::string path = OwnTemporaryPattern(DirectoryOf(file_->target()));
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0) return ErrorCode::DiskError;
+    firstFramePath_ = path;
+    RegisterTemporary(firstFramePath_);
+    const bool written = WriteAll(fd, screen_->data(), screen_->size());
+    if (::close(fd) != 0 || !written) {
+        RemoveFirstFrame();
+        return ErrorCode::DiskError;
+    }
     return ErrorCode::NoError;
 }
 
 ErrorCode FliWriter::RestoreFirstFrame() {
-    if (!screen_) return ErrorCode::DiskError;
-    const std::string path = FirstFrameHostPath();
-    ReadOnlyFile file(path);
+    if (!screen_ || firstFramePath_.empty()) return ErrorCode::DiskError;
+    ReadOnlyFile file(firstFramePath_);
     // Anything but the 64000 bytes we wrote is not our picture.
     const bool read = file.RegularSize() == std::optional<std::uint64_t>(kFliPixels) &&
                       file.ReadExactly(screen_->data(), screen_->size()) && file.Close();
     if (!read) return ErrorCode::DiskError;
     ShowScreenPicture(device_, *screen_);
-    ::unlink(path.c_str());
-    firstFrameSaved_ = false;
+    RemoveFirstFrame();
     return ErrorCode::NoError;
 }
 
@@ -144,15 +170,22 @@ ErrorCode FliWriter::FinishMovie(std::uint16_t frames) {
     if (!open()) return ErrorCode::DiskError;
     const bool written = file_->WriteAt(0, EncodeFliHeader(fileSize_, frames)) && file_->Commit();
     file_.reset();
+    RemoveFirstFrame();
     ReleaseBuffers();
     return written ? ErrorCode::NoError : ErrorCode::DiskError;
 }
 
 void FliWriter::AbandonMovie() {
     file_.reset();  // the unfinished file goes with it
-    if (firstFrameSaved_) ::unlink(FirstFrameHostPath().c_str());
-    firstFrameSaved_ = false;
+    RemoveFirstFrame();
     ReleaseBuffers();
+}
+
+void FliWriter::RemoveFirstFrame() {
+    if (firstFramePath_.empty()) return;
+    ::unlink(firstFramePath_.c_str());
+    UnregisterTemporary(firstFramePath_);
+    firstFramePath_.clear();
 }
 
 void FliWriter::ReleaseBuffers() {

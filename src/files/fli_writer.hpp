@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "files/fli_format.hpp"
 #include "files/pcx_codec.hpp"
@@ -22,8 +21,6 @@ namespace vessantor {
 class GraphicsDevice;
 class ReplacingFile;
 
-// Holds the first picture while a movie is made, in the current directory.
-inline constexpr std::string_view kFirstFrameFile = "1$$$$$$.$$$";
 // What CreateMovie needs free: both buffers and a little.
 inline constexpr std::int64_t kMovieMemoryNeed = 64516;
 
@@ -44,6 +41,8 @@ public:
     // The screen picture becomes the one the next delta frame is taken against.
     void KeepFrame();
     // The screen picture to the first-frame file and back (which then goes).
+    // That file is hidden beside the movie under a name of its own, made
+    // afresh, so that no file of the user's is ever written or removed.
     ErrorCode SaveFirstFrame();
     ErrorCode RestoreFirstFrame();
 
@@ -71,6 +70,7 @@ private:
     std::size_t EncodeFrame(FrameKind kind, std::uint16_t& chunkType);
     void PutHeaders(FrameKind kind, std::size_t size, std::uint16_t chunkType);
     void ReleaseBuffers();
+    void RemoveFirstFrame();
 
     GraphicsDevice& device_;
     PcxCodec::FreeHeapQuery freeHeap_;
@@ -79,7 +79,7 @@ private:
     std::unique_ptr<FliPicture> previousFrame_;
     std::unique_ptr<FliPicture> screen_;           // the picture being written
     std::uint32_t fileSize_ = 0;
-    bool firstFrameSaved_ = false;
+    std::string firstFramePath_;  // empty while there is none
 };
 
 }  // namespace vessantor

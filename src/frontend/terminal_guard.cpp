@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/own_temporaries.hpp"
+
 namespace vessantor::terminal_guard {
 
 namespace {
@@ -43,6 +45,7 @@ void EndBySignal(int signal) {
     // signal raised again here ends the process.
     const int interruptedErrno = errno;
     RestoreNow();
+    RemoveRegisteredTemporaries();
     std::signal(signal, SIG_DFL);
     // Blocked while this handler runs; it ends the process on return.
     std::raise(signal);

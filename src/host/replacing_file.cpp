@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/own_temporaries.hpp"
+
 namespace vessantor {
 
 namespace {
@@ -50,37 +52,66 @@ mode_t ModeForTarget(const std::string& target) {
     return 0666 & ~mask;
 }
 
+// Empty when the file a save of `target` replaces cannot be saved over:
+// a loop of links, a read-only file, a directory or anything else that is
+// no file (found out here rather than by the rename at the very end).
+std::string SaveableTarget(std::string target) {
+    std::optional<std::string> file = FileBehindLinks(std::move(target));
+    if (!file) return {};
+    struct stat existing {};
+    if (::stat(file->c_str(), &existing) == 0 &&
+        (!S_ISREG(existing.st_mode) || ::access(file->c_str(), W_OK) != 0))
+        return {};
+    return *file;
+}
+
 }  // namespace
 
-ReplacingFile::ReplacingFile(std::string target) {
-    std::optional<std::string> file = FileBehindLinks(std::move(target));
-    if (!file) {
+std::string PendingName(const std::string& target) {
+    const auto slash = target.find_last_of('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    return DirectoryOf(target) + "/.vessantor-pending-" + name;
+}
+
+ReplacingFile::ReplacingFile(std::string target) : target_(SaveableTarget(std::move(target))) {
+    if (target_.empty()) {
         failed_ = true;
         return;
     }
-    target_ = std::move(*file);
-    // Saving over a read-only file fails, as it does with a plain create;
-    // so does saving over a directory or anything else that is no file,
-    // which is found out here rather than by the rename at the very end.
-    struct stat existing {};
-    if (::stat(target_.c_str(), &existing) == 0 &&
-        (!S_ISREG(existing.st_mode) || ::access(target_.c_str(), W_OK) != 0)) {
-        failed_ = true;
-        return;
-    }
-    std::string pattern = DirectoryOf(target_) + "/.vessantor-XXXXXX";
+    const std::string directory = DirectoryOf(target_);
+    RemoveDeadRunsTemporaries(directory);
+    std::string pattern = OwnTemporaryPattern(directory);
     const int fd = ::mkstemp(pattern.data());
+    if (fd >= 0) temporary_ = pattern;
+    Open(fd);
+}
+
+ReplacingFile::ReplacingFile(std::string target, PendingBeside) : target_(SaveableTarget(std::move(target))) {
+    if (target_.empty()) {
+        failed_ = true;
+        return;
+    }
+    const std::string pending = PendingName(target_);
+    ::unlink(pending.c_str());
+    const int fd = ::open(pending.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) temporary_ = pending;
+    Open(fd);
+}
+
+bool ReplacingFile::Open(int fd) {
     if (fd < 0) {
         failed_ = true;
-        return;
+        return false;
     }
-    temporary_ = pattern;
+    RegisterTemporary(temporary_);
     ::fchmod(fd, ModeForTarget(target_));
     file_ = ::fdopen(fd, "wb");
     if (file_ == nullptr) {
         ::close(fd);
         failed_ = true;
+        return false;
     }
+    return true;
 }
 
 ReplacingFile::~ReplacingFile() {
@@ -136,6 +167,7 @@ bool ReplacingFile::Commit() {
     // The temporary name is free again now; forgetting it keeps a second
     // Commit or the destructor from unlinking a file that another save has
     // since created under the same name.
+    UnregisterTemporary(temporary_);
     temporary_.clear();
     committed_ = true;
     return true;
@@ -160,8 +192,15 @@ void ReplacingFile::Discard() {
     }
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
+        UnregisterTemporary(temporary_);
         temporary_.clear();
     }
+}
+
+void ReplacingFile::Release() {
+    UnregisterTemporary(temporary_);
+    temporary_.clear();
+    committed_ = true;
 }
 
 bool ReplaceFileContents(const std::string& target, std::span<const std::uint8_t> bytes) {

@@ -10,10 +10,18 @@
 
 namespace vessantor {
 
+// The partial file of a save that is one of a pair: a fixed name beside the
+// target, which only the holder of the pair's lock creates or removes.
+struct PendingBeside {};
+
 class ReplacingFile {
 public:
-    // Opens the temporary file; Ok() tells whether that worked.
+    // Opens the temporary file; Ok() tells whether that worked. Leftovers
+    // of runs that were killed in the target's folder go first.
     explicit ReplacingFile(std::string target);
+    // The same with the partial file under PendingName(target); a leftover
+    // of that name is replaced.
+    ReplacingFile(std::string target, PendingBeside);
     ~ReplacingFile();  // removes the temporary file unless Commit succeeded
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -38,7 +46,16 @@ public:
     // continued later, while the target stays as it was.
     bool CommitAs(std::string other);
 
+    // The file the save replaces (links followed) and, while the save is
+    // neither committed nor discarded, its partial file.
+    const std::string& target() const { return target_; }
+    const std::string& temporary() const { return temporary_; }
+    // Hands the completed partial file over to whoever puts it in place
+    // (a pair's commit record): it is no longer removed here.
+    void Release();
+
 private:
+    bool Open(int fd);
     void Discard();
 
     std::string target_;
@@ -48,6 +65,9 @@ private:
     bool completed_ = false;
     bool committed_ = false;
 };
+
+// The partial file of `target` in a pair save.
+std::string PendingName(const std::string& target);
 
 // Convenience for whole-buffer saves.
 bool ReplaceFileContents(const std::string& target, std::span<const std::uint8_t> bytes);

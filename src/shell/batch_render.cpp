@@ -3,16 +3,20 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "engine/param_file.hpp"
 #include "files/pcx_codec.hpp"
 #include "files/png_writer.hpp"
+#include "host/own_temporaries.hpp"
+#include "host/pair_commit.hpp"
 #include "host/utf8.hpp"
 #include "platform/clock.hpp"
 #include "platform/dos.hpp"
 #include "platform/keyboard.hpp"
 #include "shell/file_names.hpp"
 #include "shell/interruptible_run.hpp"
+#include "shell/pair_save.hpp"
 
 namespace vessantor {
 
@@ -73,17 +77,32 @@ struct BatchNames {
     std::string png;
 };
 
-int SaveResults(Program& program, const BatchNames& names) {
-    const FractalParams& p = program.engine.params;
-    const ErrorCode picture =
-        program.codec.SavePcx(program.device, Low16(p.windowX1), Low16(p.windowY1), Low16(p.windowX2),
-                              Low16(p.windowY2), names.picture, p.bitsPerPixel);
-    program.state.errorCode = picture;
-    if (picture != ErrorCode::NoError) return Failed(picture, "cannot save " + names.picture);
+int Busy(const BatchNames& names, long holder) {
+    const std::string who = holder > 0 ? "run " + std::to_string(holder) : "run";
+    std::fprintf(stderr, "vessantor: another %s is drawing %s and %s; this one leaves them to it\n", who.c_str(),
+                 ShownText(names.picture).c_str(), ShownText(names.params).c_str());
+    return kExitFailed;
+}
 
-    const ErrorCode values = SaveParams(program.engine, names.params);
-    program.state.errorCode = values;
-    if (values != ErrorCode::NoError) return Failed(values, "cannot save " + names.params);
+bool TrueColourDepth(std::uint8_t bitsPerPixel) { return bitsPerPixel == 15 || bitsPerPixel == 16 || bitsPerPixel == 24; }
+bool HasPictureFormat(std::uint8_t bitsPerPixel) {
+    return bitsPerPixel == 4 || bitsPerPixel == 8 || TrueColourDepth(bitsPerPixel);
+}
+
+int SaveResults(Program& program, const BatchNames& names, const PairLock& lock) {
+    const FractalParams& p = program.engine.params;
+    const PictureArea window{Low16(p.windowX1), Low16(p.windowY1), Low16(p.windowX2), Low16(p.windowY2),
+                             p.bitsPerPixel};
+    if (!HasPictureFormat(p.bitsPerPixel)) {
+        // No picture is written for such a depth: the values alone.
+        const ErrorCode values = SaveParams(program.engine, names.params);
+        program.state.errorCode = values;
+        return values == ErrorCode::NoError ? kExitDone : Failed(values, "cannot save " + names.params);
+    }
+    const PairSaveResult saved = SavePicturePair(lock, program.codec, program.device, program.engine, window);
+    program.state.errorCode = saved.first();
+    if (saved.picture != ErrorCode::NoError) return Failed(saved.picture, "cannot save " + names.picture);
+    if (saved.values != ErrorCode::NoError) return Failed(saved.values, "cannot save " + names.params);
 
     if (program.options.writePng) {
         const ErrorCode png = SavePng(program.device, names.png, p.windowX1, p.windowY1, p.windowX2, p.windowY2);
@@ -91,8 +110,6 @@ int SaveResults(Program& program, const BatchNames& names) {
     }
     return kExitDone;
 }
-
-bool TrueColourDepth(std::uint8_t bitsPerPixel) { return bitsPerPixel == 15 || bitsPerPixel == 16 || bitsPerPixel == 24; }
 
 // A partial picture finished with values it does not belong to comes out
 // wrong (a 256-colour picture drawn on in true colour keeps only its red):
@@ -141,6 +158,18 @@ int RunBatch(Program& program) {
     bool demo = false;
     for (const std::string& argument : arguments) demo = demo || IsDemoSwitch(argument);
 
+    // Two runs of one name would save over each other's picture; the one
+    // that comes second leaves the pair to the first.
+    std::optional<PairLock> lock;
+    if (!demo) {
+        lock.emplace(base);
+        if (!lock->Held()) return Busy(names, lock->holder());
+    }
+    // A save that a killed run left half done is completed before anything
+    // is read (a demo run that finds the pair locked reads it as it is).
+    if (!(lock ? SettlePair(*lock) : SettlePairForLoading(base)))
+        return Failed(ErrorCode::DiskError, "cannot complete the last save of " + names.picture);
+
     const bool resuming = FileExists(names.picture);
     const ErrorCode loaded = LoadParams(program.engine, names.params);
     program.state.errorCode = loaded;
@@ -169,7 +198,7 @@ int RunBatch(Program& program) {
     }
     DrawWithProgress(program);
     if (demo) return kExitDone;
-    return SaveResults(program, names);
+    return SaveResults(program, names, *lock);
 }
 
 }  // namespace vessantor

@@ -2,6 +2,7 @@
 
 #include "engine/param_file.hpp"
 #include "graphics/graphics_device.hpp"
+#include "host/pair_commit.hpp"
 #include "platform/dos.hpp"
 #include "shell/file_names.hpp"
 #include "shell/info_screens.hpp"
@@ -63,6 +64,7 @@ void ZoomInFile(Session& session) {
     FractalEngine& engine = session.engine();
     ShellState& shell = session.state();
     const FractalParams before = engine.params;
+    if (!SettlePairForLoading(base)) return;
     shell.errorCode = LoadParams(engine, base + ".VSR");
     if (shell.errorCode != ErrorCode::NoError) return;
     if (engine.params.renderStyle == kRenderSphere) {
@@ -84,7 +86,7 @@ void LoadPictureFile(Session& session) {
     if (base.empty()) return;
     ShellState& shell = session.state();
     const FractalParams before = session.engine().params;
-    shell.errorCode = LoadParams(session.engine(), base + ".VSR");
+    shell.errorCode = SettlePairForLoading(base) ? LoadParams(session.engine(), base + ".VSR") : ErrorCode::DiskError;
     if (shell.errorCode != ErrorCode::NoError || ShowPairPicture(session, base, before) != ErrorCode::NoError) return;
     shell.pictureValid = 1;
     RunPictureMode(session);
@@ -94,7 +96,7 @@ void LoadValuesFile(Session& session) {
     const std::string name = PickFile(session, "*.VSR");
     if (name.empty()) return;
     ShellState& shell = session.state();
-    shell.errorCode = LoadParams(session.engine(), name);
+    shell.errorCode = SettlePairForLoading(BaseName(name)) ? LoadParams(session.engine(), name) : ErrorCode::DiskError;
     if (shell.errorCode != ErrorCode::NoError) return;
     shell.pictureValid = 0;
     ShowActualValues(session);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "host/own_temporaries.hpp"
 #include "platform/keyboard.hpp"
 
 namespace vessantor {
@@ -9,11 +10,15 @@ namespace vessantor {
 namespace {
 
 // A signal can only reach the program through a flag of its own, hence this
-// one static.
+// one static. A second Ctrl-C ends the program at once without writing
+// anything, and takes its own temporary files (and a pair's lock file) with it.
 volatile sig_atomic_t interruptCount = 0;
 
 extern "C" void OnInterrupt(int) {
-    if (interruptCount > 0) _exit(130);
+    if (interruptCount > 0) {
+        RemoveRegisteredTemporaries();
+        _exit(130);
+    }
     interruptCount = 1;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "frontend/create_frontend.hpp"
+#include "host/own_temporaries.hpp"
 #include "host/utf8.hpp"
 #include "shell/batch_render.hpp"
 #include "shell/command_line.hpp"
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     machine.input.host = frontend.get();
+    // After the frontend, which may handle some of the ending signals itself.
+    InstallTemporaryCleanup();
 
     int status = 0;
     {

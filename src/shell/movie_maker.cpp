@@ -8,6 +8,7 @@
 #include "engine/type_table.hpp"
 #include "files/fli_player.hpp"
 #include "files/fli_writer.hpp"
+#include "host/pair_commit.hpp"
 #include "platform/clock.hpp"
 #include "platform/dos.hpp"
 #include "platform/keyboard.hpp"
@@ -246,7 +247,7 @@ void MakeMovie(Session& session) {
     if (base.empty()) return;
     ShellState& state = session.state();
     FractalEngine& engine = session.engine();
-    state.errorCode = LoadParams(engine, base + ".VSR");
+    state.errorCode = SettlePairForLoading(base) ? LoadParams(engine, base + ".VSR") : ErrorCode::DiskError;
     if (state.errorCode != ErrorCode::NoError) return;
 
     MovieSettings settings;

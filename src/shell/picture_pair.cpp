@@ -1,11 +1,10 @@
 #include "shell/picture_pair.hpp"
 
-#include "engine/param_file.hpp"
 #include "graphics/graphics_device.hpp"
-#include "host/host_path.hpp"
-#include "host/replacing_file.hpp"
+#include "host/pair_commit.hpp"
 #include "shell/field_input.hpp"
 #include "shell/file_names.hpp"
+#include "shell/pair_save.hpp"
 #include "shell/session.hpp"
 
 namespace vessantor {
@@ -14,22 +13,14 @@ namespace {
 
 constexpr std::size_t kBaseNameLength = 8;
 
+// Another run that saves or draws the same pair right now makes this one
+// fail rather than wait for it.
 ErrorCode WritePair(Session& session, const std::string& base) {
     GraphicsDevice& device = session.device();
-    const std::optional<std::string> picturePath = HostPathForSave(base + ".PCX");
-    const std::optional<std::string> valuesPath = HostPathForSave(base + ".VSR");
-    if (!picturePath || !valuesPath) return ErrorCode::DiskError;
-    ReplacingFile picture(*picturePath);
-    ReplacingFile values(*valuesPath);
-    if (!picture.Ok() || !values.Ok()) return ErrorCode::DiskError;
-    const ErrorCode written = session.program.codec.WritePcx(device, 0, 0, device.MaxX(), device.MaxY(), picture,
-                                                             device.bits);
-    if (written != ErrorCode::NoError) return written;
-    if (WriteParams(session.engine(), values) != ErrorCode::NoError) return ErrorCode::DiskError;
-    // Both complete before either replaces its old version: a full disk
-    // fails both.
-    if (!picture.Complete() || !values.Complete()) return ErrorCode::DiskError;
-    return picture.Commit() && values.Commit() ? ErrorCode::NoError : ErrorCode::DiskError;
+    const PairLock lock(base);
+    if (!lock.Held()) return ErrorCode::DiskError;
+    const PictureArea screen{0, 0, device.MaxX(), device.MaxY(), device.bits};
+    return SavePicturePair(lock, session.program.codec, device, session.engine(), screen).first();
 }
 
 }  // namespace

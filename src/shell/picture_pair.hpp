@@ -11,9 +11,10 @@ struct Session;
 
 // Saves the picture on the screen as base + ".PCX" and the values as
 // base + ".VSR", then rings the bell; nothing at all for an empty base.
-// Both files are written beside the old ones and put in place only when
-// both are complete, so a failure (left in errorCode, DiskError for any
-// file trouble) leaves the old pair as it was. The picture is the whole
+// Both files are written beside the old ones and put in place together
+// only when both are complete (shell/pair_save), so a failure (left in
+// errorCode, DiskError for any file trouble, or when another run holds the
+// pair) leaves the old pair as it was. The picture is the whole
 // screen of the mode in use, in its depth: after Last Fractal or Load PCX
 // File that is the picture shown, whatever the Resolution and Colors menus
 // say now.

@@ -23,6 +23,14 @@ using test::TestPicture;
 std::uint32_t U32At(const Bytes& b, std::size_t at) { return ByteReader(b).U32At(at).value_or(0xFFFFFFFF); }
 std::uint16_t U16At(const Bytes& b, std::size_t at) { return ByteReader(b).U16At(at).value_or(0xFFFF); }
 
+// The writer's own temporary files (the first picture, the partial movie).
+int OwnTemporaries(const std::filesystem::path& directory) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        count += entry.path().filename().string().starts_with(".vessantor-") ? 1 : 0;
+    return count;
+}
+
 class FliMovie : public test::MovieTest {
 protected:
     // Plays until the screen changed `changes` times, then a key.
@@ -73,7 +81,7 @@ TEST_F(FliMovie, OnePictureMovieLayout) {
     EXPECT_EQ(U32At(file, ring + 16), U32At(file, ring) - 16);
     EXPECT_TRUE(std::equal(file.begin() + first + 800, file.begin() + ring, file.begin() + ring + 22));
     EXPECT_EQ(ring + U32At(file, ring), file.size());
-    EXPECT_FALSE(std::filesystem::exists(directory / "1$$$$$$.$$$"));
+    EXPECT_EQ(OwnTemporaries(directory), 0);
 }
 
 TEST_F(FliMovie, UnchangedAndIncompressiblePictures) {
@@ -246,19 +254,23 @@ TEST_F(FliMovie, CreateFailures) {
     EXPECT_TRUE(std::filesystem::is_empty(directory));
 }
 
+// The first picture goes to a file made for it alone: a user's file of the
+// old fixed name is neither written nor removed.
 TEST_F(FliMovie, AbandonedMovieLeavesTheOldFileAndNoFirstFrame) {
     test::WriteFileBytes(PathOf("MOVIE.FLI"), Bytes{1, 2, 3});
+    test::WriteFileBytes(PathOf("1$$$$$$.$$$"), Bytes{4, 5});
     {
         FliWriter writer(*device);
         ASSERT_EQ(writer.CreateMovie("movie.fli"), CreateMovieResult::Created);
         ShowScreenPicture(*device, TestPicture(1));
         ASSERT_EQ(writer.SaveFirstFrame(), ErrorCode::NoError);
         ASSERT_EQ(writer.WriteFirstFrame(), ErrorCode::NoError);
-        EXPECT_TRUE(std::filesystem::exists(directory / "1$$$$$$.$$$"));
+        EXPECT_EQ(OwnTemporaries(directory), 2);  // the movie and its first picture
         writer.AbandonMovie();
     }
     EXPECT_EQ(test::ReadFileBytes(PathOf("MOVIE.FLI")), (Bytes{1, 2, 3}));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(test::ReadFileBytes(PathOf("1$$$$$$.$$$")), (Bytes{4, 5}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory), std::filesystem::directory_iterator()), 2);
 }
 
 // A disk that fills up while the movie is written: the write that fails is

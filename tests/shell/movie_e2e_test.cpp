@@ -98,7 +98,8 @@ TEST_F(MovieMenu, MorphMovieOfTheIterationLimitThenPlayIt) {
     ASSERT_EQ(RunKeys(keys), 0);
     for (int k = 1; k <= 5; ++k) MakeExpected(k, "PIC", "maxIteration=" + std::to_string(52 - 2 * k));
     ExpectFrames("MORPH.FLI", 5);
-    EXPECT_FALSE(Exists("1$$$$$$.$$$"));
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".vessantor-")) << entry.path();
 }
 
 TEST_F(MovieMenu, SphereMovieTurnsAroundTheXAxis) {

@@ -1,0 +1,41 @@
+#pragma once
+// The program's own temporary files (partial saves, the movie's first
+// picture): named so that their maker can be told, removed on every orderly
+// end, and removed after a kill by the next run that saves in their folder.
+//
+// A name is ".vessantor-PID-START-XXXXXX": the process id and its start
+// time (clock ticks since boot, which tells a later process that got the
+// same id apart). Files of that form whose run is gone are leftovers; files
+// of a live run are never touched, and nothing of any other name is.
+//
+// The files that exist right now are also held in a small process-wide table:
+// a signal handler or an exit hook reaches nothing else. Only the thread
+// that runs the program adds to it and takes from it.
+#include <string>
+
+namespace vessantor {
+
+// The mkstemp pattern of a new temporary file in `directory`.
+std::string OwnTemporaryPattern(const std::string& directory);
+
+// The table of files to remove when the process ends. A full table only
+// means that file is left for the next run's sweep.
+void RegisterTemporary(const std::string& path);
+void UnregisterTemporary(const std::string& path);
+// Unlinks every registered file; safe in a signal handler.
+void RemoveRegisteredTemporaries();
+
+// Removes the registered files at std::exit, and makes SIGTERM, SIGHUP,
+// SIGINT and SIGQUIT remove them before the process ends by the signal, for
+// each of those signals nobody handles yet (a frontend that handles one
+// removes them on its own way out).
+void InstallTemporaryCleanup();
+
+// Removes the temporary files in `directory` that runs no longer alive left.
+void RemoveDeadRunsTemporaries(const std::string& directory);
+
+// For the sweep and its tests: whether the run that made a file of this
+// name is gone; false for any name not of the form above.
+bool IsLeftoverOfDeadRun(const std::string& fileName);
+
+}  // namespace vessantor
