@@ -8,6 +8,7 @@
 
 #include "engine/param_file.hpp"
 #include "platform/keyboard.hpp"
+#include "host/pair_commit.hpp"
 #include "shell/batch_render.hpp"
 
 namespace vessantor {
@@ -233,6 +234,22 @@ TEST_F(BatchRun, PictureOfOtherValuesIsNotResumed) {
         EXPECT_EQ(ReadAll("PART.VSR"), values);
         fs::remove("PART.PCX");
     }
+}
+
+// Another run holds the pair: this one draws nothing and saves nothing; a
+// demo run, which saves nothing, may still look at it.
+TEST_F(BatchRun, PairHeldByAnotherRunIsLeftToIt) {
+    WriteParams("SPIRAL.VSR");
+    const auto values = ReadAll("SPIRAL.VSR");
+    const PairLock other("SPIRAL");
+    ASSERT_TRUE(other.Held());
+    const Outcome o = Run({"spiral"});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "vessantor: another run " + std::to_string(::getpid()) +
+                         " is drawing spiral.PCX and spiral.VSR; this one leaves them to it\n");
+    EXPECT_EQ(ReadAll("SPIRAL.VSR"), values);
+    EXPECT_FALSE(fs::exists("SPIRAL.PCX"));
+    EXPECT_EQ(Run({"SPIRAL", "/DEMO"}).status, 0);
 }
 
 TEST_F(BatchRun, PngBesideThePicture) {

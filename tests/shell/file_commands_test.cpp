@@ -11,10 +11,12 @@
 #include "engine/draw.hpp"
 #include "engine/param_file.hpp"
 #include "graphics/graphics_device.hpp"
+#include "host/pair_commit.hpp"
 #include "platform/dos.hpp"
 #include "shell/dispatcher.hpp"
 #include "shell/file_names.hpp"
 #include "shell/info_screens.hpp"
+#include "shell/pair_save.hpp"
 #include "shell/picture_pair.hpp"
 #include "shell_test_support.hpp"
 
@@ -168,6 +170,47 @@ TEST_F(FileCommands, NamedSavesRefuseDanglingLinksAndFollowGoodOnes) {
     EXPECT_TRUE(fs::is_symlink("KEPT.VSR"));
     EXPECT_EQ(ReadBytes("home/kept.vsr"), ReadBytes("KEPT.VSR"));
     EXPECT_NE(ReadBytes("home/kept.vsr"), Bytes(500, 1));
+}
+
+// A batch run drawing the same name holds the pair: the save fails rather
+// than mix its files with the run's.
+TEST_F(FileCommands, PairHeldByAnotherRunIsNotSaved) {
+    DrawPicture(1, 8);
+    const Bytes oldPicture(300, 7);
+    WriteBytes("BUSY.PCX", oldPicture);
+    {
+        const PairLock other("BUSY");
+        SavePictureAndValues(*session, "BUSY");
+        EXPECT_EQ(session->state().errorCode, ErrorCode::DiskError);
+        EXPECT_EQ(ReadBytes("BUSY.PCX"), oldPicture);
+        EXPECT_FALSE(fs::exists("BUSY.VSR"));
+    }
+    SavePictureAndValues(*session, "BUSY");
+    EXPECT_EQ(session->state().errorCode, ErrorCode::NoError);
+    EXPECT_NE(ReadBytes("BUSY.PCX"), oldPicture);
+}
+
+// A save that a killed run left between its renames is completed before
+// the pair is loaded: the values that come are the picture's.
+TEST_F(FileCommands, LoadingCompletesAnInterruptedPairSave) {
+    MakePair("HALF");
+    program.engine.SetMaxIteration(33);
+    {
+        const PairLock lock("HALF");
+        const PictureArea screen{0, 0, program.device.MaxX(), program.device.MaxY(), program.device.bits};
+        SavePicturePair(lock, program.codec, program.device, program.engine, screen, [](PairStep step) {
+            return step == PairStep::ReplaceValues ? PairFault::Stop : PairFault::None;
+        });
+    }
+    program.engine.SetMaxIteration(50);
+    {
+        ScreenRecorder recorder(machine, {{kEnterKey}, {kEscKey}});
+        DispatchCommand(*session, 5, 2);  // Load PCX File, then out of the picture mode
+    }
+    EXPECT_EQ(session->state().errorCode, ErrorCode::NoError);
+    EXPECT_EQ(program.engine.params.maxIteration, 33);
+    for (const auto& entry : fs::directory_iterator("."))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".vessantor-")) << entry.path();
 }
 
 TEST_F(FileCommands, BaseNameIsAskedUntilItNamesAFile) {
