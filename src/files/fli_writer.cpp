@@ -86,10 +86,14 @@ ErrorCode FliWriter::SaveFirstFrame() {
     RemoveFirstFrame();
     // mkstemp creates exclusively: the name is ours alone.
     std::string path = OwnTemporaryPattern(DirectoryOf(file_->target()));
-    const int fd = ::mkstemp(path.data());
-    if (fd < 0) return ErrorCode::DiskError;
-    firstFramePath_ = path;
-    RegisterTemporary(firstFramePath_);
+    int fd = -1;
+    {
+        const EndingSignalsBlocked blocked;
+        fd = ::mkstemp(path.data());
+        if (fd < 0) return ErrorCode::DiskError;
+        firstFramePath_ = path;
+        RegisterTemporary(firstFramePath_);
+    }
     const bool written = WriteAll(fd, screen_->data(), screen_->size());
     if (::close(fd) != 0 || !written) {
         RemoveFirstFrame();

@@ -41,6 +41,7 @@ void WriteAll(const char* data, std::size_t length) {
 }
 
 void EndBySignal(int signal) {
+    if (DeferEndingSignal(signal)) return;
     // The code the signal interrupted may still look at errno before the
     // signal raised again here ends the process.
     const int interruptedErrno = errno;

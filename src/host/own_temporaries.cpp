@@ -36,6 +36,8 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 Slot gSlots[kSlots];
 bool gExitHookSet = false;
+std::atomic<int> gDeferring{0};
+std::atomic<int> gDeferredSignal{0};
 
 // Field 22 of /proc/PID/stat: when the process started, in clock ticks
 // after boot. None where /proc cannot tell.
@@ -82,6 +84,7 @@ bool RunIsAlive(unsigned long long pid, unsigned long long start) {
 }
 
 void OnEndingSignal(int signal) {
+    if (DeferEndingSignal(signal)) return;
     const int interruptedErrno = errno;
     RemoveRegisteredTemporaries();
     struct sigaction fallback {};
@@ -139,6 +142,30 @@ void InstallTemporaryCleanup() {
         sigemptyset(&action.sa_mask);
         ::sigaction(signal, &action, nullptr);
     }
+}
+
+EndingSignalsBlocked::EndingSignalsBlocked() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signal : kEndingSignals) sigaddset(&ending, signal);
+    ::pthread_sigmask(SIG_BLOCK, &ending, &previous_);
+}
+
+EndingSignalsBlocked::~EndingSignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+EndingSignalsDeferred::EndingSignalsDeferred() { gDeferring.store(1); }
+
+EndingSignalsDeferred::~EndingSignalsDeferred() {
+    gDeferring.store(0);
+    const int signal = gDeferredSignal.exchange(0);
+    if (signal != 0) ::raise(signal);
+}
+
+bool DeferEndingSignal(int signal) {
+    if (gDeferring.load() == 0) return false;
+    int none = 0;
+    gDeferredSignal.compare_exchange_strong(none, signal);
+    return true;
 }
 
 bool IsLeftoverOfDeadRun(const std::string& fileName) {

@@ -11,6 +11,8 @@
 // The files that exist right now are also held in a small process-wide table:
 // a signal handler or an exit hook reaches nothing else. Only the thread
 // that runs the program adds to it and takes from it.
+#include <signal.h>
+
 #include <string>
 
 namespace vessantor {
@@ -30,6 +32,35 @@ void RemoveRegisteredTemporaries();
 // each of those signals nobody handles yet (a frontend that handles one
 // removes them on its own way out).
 void InstallTemporaryCleanup();
+
+// While one lives, the ending signals wait on this thread: a file is created
+// and registered in one step, so that a handler never finds it made but not
+// yet registered. (A signal is taken at the end of a system call, such as
+// the one that created the file.) The program saves from its one thread;
+// drawing threads live only during a pass.
+class EndingSignalsBlocked {
+public:
+    EndingSignalsBlocked();
+    ~EndingSignalsBlocked();
+    EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
+    EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+// While one lives, an ending signal waits: the few renames that put a pair
+// in place finish first, and the signal is raised again at the end.
+class EndingSignalsDeferred {
+public:
+    EndingSignalsDeferred();
+    ~EndingSignalsDeferred();
+    EndingSignalsDeferred(const EndingSignalsDeferred&) = delete;
+    EndingSignalsDeferred& operator=(const EndingSignalsDeferred&) = delete;
+};
+// For the handlers of ending signals, on any thread: true when the signal
+// has to wait (it is noted and raised again later); safe in a handler.
+bool DeferEndingSignal(int signal);
 
 // Removes the temporary files in `directory` that runs no longer alive left.
 void RemoveDeadRunsTemporaries(const std::string& directory);

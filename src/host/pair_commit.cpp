@@ -133,6 +133,9 @@ PairFault FaultAt(const PairFaults& faults, PairStep step) { return faults ? fau
 
 PairLock::PairLock(const std::string& base) : base_(base), path_(PairFileBeside(base, "lock")) {
     for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        // A lock file this run made is removed on any orderly end, even one
+        // that comes in the middle of taking the lock.
+        const EndingSignalsBlocked blocked;
         const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd < 0) return;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -155,9 +158,13 @@ PairLock::PairLock(const std::string& base) : base_(base), path_(PairFileBeside(
 PairLock::~PairLock() {
     if (fd_ < 0) return;
     // Removed while still held: whoever opens the name after this creates a
-    // new file, and whoever opened the old one sees it is gone.
-    ::unlink(path_.c_str());
-    UnregisterTemporary(path_);
+    // new file, and whoever opened the old one sees it is gone. Out of the
+    // table first, so that no handler can remove the next holder's file.
+    {
+        const EndingSignalsBlocked blocked;
+        UnregisterTemporary(path_);
+        ::unlink(path_.c_str());
+    }
     ::close(fd_);
 }
 
@@ -181,6 +188,8 @@ bool CommitPair(const PairLock& lock, ReplacingFile& picture, ReplacingFile& val
     const std::string valuesFile = values.temporary();
     const std::string record = PairFileBeside(lock.base(), "pair");
 
+    // A Ctrl-C or SIGTERM from here on waits until the pair stands.
+    const EndingSignalsDeferred deferred;
     const PairFault recordFault = FaultAt(faults, PairStep::WriteRecord);
     if (recordFault == PairFault::Stop) {
         picture.Release();

@@ -81,6 +81,7 @@ ReplacingFile::ReplacingFile(std::string target) : target_(SaveableTarget(std::m
     const std::string directory = DirectoryOf(target_);
     RemoveDeadRunsTemporaries(directory);
     std::string pattern = OwnTemporaryPattern(directory);
+    const EndingSignalsBlocked blocked;
     const int fd = ::mkstemp(pattern.data());
     if (fd >= 0) temporary_ = pattern;
     Open(fd);
@@ -92,7 +93,9 @@ ReplacingFile::ReplacingFile(std::string target, PendingBeside) : target_(Saveab
         return;
     }
     const std::string pending = PendingName(target_);
+    RemoveDeadRunsTemporaries(DirectoryOf(target_));
     ::unlink(pending.c_str());
+    const EndingSignalsBlocked blocked;
     const int fd = ::open(pending.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) temporary_ = pending;
     Open(fd);

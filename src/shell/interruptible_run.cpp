@@ -16,6 +16,7 @@ volatile sig_atomic_t interruptCount = 0;
 
 extern "C" void OnInterrupt(int) {
     if (interruptCount > 0) {
+        if (DeferEndingSignal(SIGINT)) return;
         RemoveRegisteredTemporaries();
         _exit(130);
     }

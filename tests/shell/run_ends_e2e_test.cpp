@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -35,8 +36,8 @@ std::string ReadText(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-bool WaitUntil(const std::function<bool()>& condition) {
-    for (const auto end = Clock::now() + kDeadline; Clock::now() < end;) {
+bool WaitUntil(const std::function<bool()>& condition, Clock::duration deadline = kDeadline) {
+    for (const auto end = Clock::now() + deadline; Clock::now() < end;) {
         if (condition()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -138,6 +139,38 @@ TEST_F(RunEnds, SignalsDuringAMovieLeaveNoTemporaryFiles) {
     }
 }
 
+// Starts the long movie in the terminal, key by key, each once the screen
+// asks for it.
+void StartLongMovieInTheTerminal(test::TmuxPane& pane) {
+    ASSERT_TRUE(pane.WaitForText("Differents")) << pane.LastText();
+    // Keys typed while the terminal is being set up may be dropped: the
+    // menu key again until its menu shows.
+    bool shown = false;
+    for (int tries = 0; tries < 50 && !shown; ++tries) {
+        pane.Keys("m");
+        shown = WaitUntil([&] {
+            for (const std::string& line : pane.Lines())
+                if (line.find("Make Movie File") != std::string::npos) return true;
+            return false;
+        }, std::chrono::milliseconds(200));
+    }
+    ASSERT_TRUE(shown) << pane.LastText();
+    pane.Keys("m");
+    ASSERT_TRUE(pane.WaitForText("PIC.PCX")) << pane.LastText();
+    pane.Keys("Enter");
+    ASSERT_TRUE(pane.WaitForText("Which kind of movie")) << pane.LastText();
+    pane.Keys("m");
+    ASSERT_TRUE(pane.WaitForText("How many pictures")) << pane.LastText();
+    for (const char* key : {"BSpace", "BSpace", "9", "9", "9", "9", "Enter", "Enter"}) pane.Keys(key);
+    ASSERT_TRUE(pane.WaitForText("Name to save the movie file")) << pane.LastText();
+    for (const char* key : {"BSpace", "BSpace", "BSpace", "BSpace", "BSpace", "L", "O", "N", "G", "Enter"})
+        pane.Keys(key);
+    ASSERT_TRUE(pane.WaitForText("Old Max Iteration")) << pane.LastText();
+    pane.Keys("Enter");
+    ASSERT_TRUE(pane.WaitForText("Old Bailout")) << pane.LastText();
+    pane.Keys("Enter");
+}
+
 // The terminal frontend ends Ctrl-C through std::exit, past the movie
 // maker's own clean-up, and a closed terminal with SIGHUP.
 TEST_F(RunEnds, CtrlCAndAClosedTerminalDuringAMovieLeaveNoTemporaryFiles) {
@@ -147,23 +180,14 @@ TEST_F(RunEnds, CtrlCAndAClosedTerminalDuringAMovieLeaveNoTemporaryFiles) {
     {
         test::TmuxPane pane("movie-ctrl-c", 80, 25, "xterm-256color", dir.path().string());
         pane.Run(line);
-        ASSERT_TRUE(pane.WaitForText("Differents")) << pane.LastText();
-        // The same keys as the headless script, one by one.
-        for (const char* key : {"m", "m", "Enter", "m", "BSpace", "BSpace", "9", "9", "9", "9", "Enter", "Enter"})
-            pane.Keys(key);
-        for (int i = 0; i < 5; ++i) pane.Keys("BSpace");
-        for (const char* key : {"L", "O", "N", "G", "Enter", "Enter", "Enter"}) pane.Keys(key);
+        StartLongMovieInTheTerminal(pane);
         ASSERT_TRUE(MovieUnderWay()) << pane.LastText();
         pane.Keys("C-c");
         ASSERT_TRUE(pane.WaitForText("exit=0")) << pane.LastText();
         ExpectUserFilesKept();
 
         pane.Run(line);
-        ASSERT_TRUE(pane.WaitForText("Differents")) << pane.LastText();
-        for (const char* key : {"m", "m", "Enter", "m", "BSpace", "BSpace", "9", "9", "9", "9", "Enter", "Enter"})
-            pane.Keys(key);
-        for (int i = 0; i < 5; ++i) pane.Keys("BSpace");
-        for (const char* key : {"L", "O", "N", "G", "Enter", "Enter", "Enter"}) pane.Keys(key);
+        StartLongMovieInTheTerminal(pane);
         ASSERT_TRUE(MovieUnderWay()) << pane.LastText();
     }  // the pane's terminal goes away: SIGHUP
     EXPECT_TRUE(WaitUntil([&] { return OwnFiles(dir.path()).empty(); }));
