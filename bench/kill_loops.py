@@ -25,7 +25,8 @@ rows above the resume row of its values (or a picture beside values that a
 save rewrote without it); for Draw Fractal, a picture
 and values that are not both the old ones or both the new ones. A stray file:
 a temporary file of the program (".vessantor-*", "1$$$$$$.$$$") still there
-after a run that ended in order, or after the run that followed a kill.
+after a run that ended in order, or after the run that followed a kill
+(counted, then removed, so that each trial counts its own).
 """
 import argparse
 import os
@@ -81,9 +82,16 @@ class Loop:
             process.send_signal(sig)
 
     @staticmethod
-    def own_files(folder, planted=()):
-        return [n for n in os.listdir(folder)
-                if (n.startswith(".vessantor-") or n == "1$$$$$$.$$$") and n not in planted]
+    def own_files(folder):
+        return [n for n in os.listdir(folder) if n.startswith(".vessantor-") or n == "1$$$$$$.$$$"]
+
+    def strays(self, folder):
+        """The program's temporary files left now, counted and then removed,
+        so that each trial counts only its own."""
+        names = self.own_files(folder)
+        for name in names:
+            os.remove(os.path.join(folder, name))
+        return len(names)
 
     # --- batch -------------------------------------------------------------
     def batch_folder(self):
@@ -159,7 +167,7 @@ class Loop:
                 if process.poll() is None:
                     process.send_signal(signal.SIGINT)
             process.wait()
-            stray += len(self.own_files(folder)) > 0
+            stray += self.strays(folder)
             bad += not self.batch_pair_is_one(folder)
         shutil.rmtree(folder)
         return bad, stray
@@ -179,7 +187,7 @@ class Loop:
             follow = self.start(folder, ["R"])
             self.stop_at_random(follow, self.batch_time * 1.1, signal.SIGINT)
             follow.wait()
-            stray += len(self.own_files(folder)) > 0
+            stray += self.strays(folder)
             bad += not self.batch_pair_is_one(folder)
         shutil.rmtree(folder)
         return bad, stray
@@ -197,7 +205,7 @@ class Loop:
             self.stop_at_random(second, self.batch_time * 0.2, signal.SIGINT)
             first.wait()
             second.wait()
-            stray += len(self.own_files(folder)) > 0
+            stray += self.strays(folder)
             bad += not self.batch_pair_is_one(folder)
         shutil.rmtree(folder)
         return bad, stray
@@ -225,7 +233,7 @@ class Loop:
             self.run(folder, ["PAIR", "/DEMO"])  # a load of the pair
             bad += self.pair_bytes(folder) not in (pairs[current], pairs[other])
             self.run(folder, ["--headless", "--keys", "keys-%d.txt" % other])
-            stray += len(self.own_files(folder)) > 0
+            stray += self.strays(folder)
             current = other
         shutil.rmtree(folder)
         return bad, stray
@@ -260,11 +268,9 @@ class Loop:
             process.wait()
             if sig == signal.SIGKILL:
                 self.run(folder, ["--headless", "--keys", "keys.txt"])
-            stray += len(self.own_files(folder)) > 0
-            for name in self.own_files(folder):
-                os.remove(os.path.join(folder, name))
+            stray += self.strays(folder)
         shutil.rmtree(folder)
-        return 0, stray
+        return None, stray  # a movie has no pair
 
     def movie_user(self, trials):
         folder = self.movie_folder()
@@ -309,8 +315,8 @@ def main():
             print("%-10s trials %4d  user files lost %d  (%.0f s)" % (kind, trials, lost, time.monotonic() - begin))
         elif kind in kinds:
             bad, stray = kinds[kind](options.trials)
-            print("%-10s trials %4d  bad pairs %3d  stray files after %3d  (%.0f s)"
-                  % (kind, options.trials, bad, stray, time.monotonic() - begin))
+            print("%-10s trials %4d  bad pairs %3s  stray files %3d  (%.0f s)"
+                  % (kind, options.trials, "-" if bad is None else bad, stray, time.monotonic() - begin))
         else:
             sys.exit("unknown kind " + kind)
         sys.stdout.flush()
