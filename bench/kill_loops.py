@@ -6,9 +6,13 @@ takes a minute or more.
 
     bench/kill_loops.py [--build DIR] [--trials N] [--seed S] [KIND ...]
 
+A kill comes at a random moment of the run, or (in half the trials of the
+kinds that save a pair) up to 3 ms after the save's first temporary file
+shows, where a save is weakest.
+
 Kinds (all by default):
   batch-int    a batch render stopped with Ctrl-C (SIGINT), half of them with
-               a second Ctrl-C soon after, as a user who presses twice
+               a second Ctrl-C during the save that follows
   batch-kill   a batch render killed (SIGKILL), then a run stopped with Ctrl-C
   two-runs     two batch renders of one name started together
   save-kill    Draw Fractal saving over an existing pair, killed; then an
@@ -80,6 +84,26 @@ class Loop:
         time.sleep(self.rng.uniform(0, longest))
         if process.poll() is None:
             process.send_signal(sig)
+
+    def stop_in_save(self, process, folder, sig, before=()):
+        """The signal once a save has begun (its first temporary file shows),
+        a random moment of up to 3 ms later: where a save is weakest."""
+        deadline = time.monotonic() + 30
+        while process.poll() is None and time.monotonic() < deadline:
+            if any(n not in before for n in self.own_files(folder)):
+                end = time.monotonic() + self.rng.uniform(0, 0.003)
+                while time.monotonic() < end:
+                    pass
+                break
+        if process.poll() is None:
+            process.send_signal(sig)
+
+    def stop(self, process, folder, longest, sig):
+        """Half the trials at a random moment, half in the save."""
+        if self.rng.random() < 0.5:
+            self.stop_at_random(process, longest, sig)
+        else:
+            self.stop_in_save(process, folder, sig, set(self.own_files(folder)))
 
     @staticmethod
     def own_files(folder):
@@ -160,12 +184,11 @@ class Loop:
         bad = stray = 0
         for _ in range(trials):
             self.batch_restart_if_done(folder)
+            before = set(self.own_files(folder))
             process = self.start(folder, ["R"])
             self.stop_at_random(process, self.batch_time * 1.1, signal.SIGINT)
             if self.rng.random() < 0.5:
-                time.sleep(self.rng.uniform(0, 0.02))
-                if process.poll() is None:
-                    process.send_signal(signal.SIGINT)
+                self.stop_in_save(process, folder, signal.SIGINT, before)
             process.wait()
             stray += self.strays(folder)
             bad += not self.batch_pair_is_one(folder)
@@ -178,7 +201,7 @@ class Loop:
         for _ in range(trials):
             self.batch_restart_if_done(folder)
             process = self.start(folder, ["R"])
-            self.stop_at_random(process, self.batch_time * 1.1, signal.SIGKILL)
+            self.stop(process, folder, self.batch_time * 1.1, signal.SIGKILL)
             process.wait()
             self.run(folder, ["R", "/DEMO"])
             bad += not self.batch_pair_is_one(folder)
@@ -228,7 +251,7 @@ class Loop:
         for _ in range(trials):
             other = 40 if current == 41 else 41
             process = self.start(folder, ["--headless", "--keys", "keys-%d.txt" % other])
-            self.stop_at_random(process, longest, signal.SIGKILL)
+            self.stop(process, folder, longest, signal.SIGKILL)
             process.wait()
             self.run(folder, ["PAIR", "/DEMO"])  # a load of the pair
             bad += self.pair_bytes(folder) not in (pairs[current], pairs[other])
