@@ -4,6 +4,8 @@
 #include <atomic>
 #include <memory>
 
+#include "host/own_temporaries.hpp"
+
 namespace vessantor {
 
 unsigned HardwareThreads() {
@@ -14,6 +16,10 @@ unsigned HardwareThreads() {
 WorkerPool::WorkerPool(unsigned threads) {
     const unsigned count = threads == 0 ? HardwareThreads() : threads;
     workers_.reserve(count);
+    // The workers start with the ending signals blocked and keep them so:
+    // a Ctrl-C or SIGTERM is taken by the thread that makes and registers
+    // the temporary files, never while it is halfway through making one.
+    const EndingSignalsBlocked blocked;
     for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { WorkLoop(); });
 }
 

@@ -36,8 +36,8 @@ void InstallTemporaryCleanup();
 // While one lives, the ending signals wait on this thread: a file is created
 // and registered in one step, so that a handler never finds it made but not
 // yet registered. (A signal is taken at the end of a system call, such as
-// the one that created the file.) The program saves from its one thread;
-// drawing threads live only during a pass.
+// the one that created the file.) Only the thread that saves takes these
+// signals: drawing threads are started with them blocked.
 class EndingSignalsBlocked {
 public:
     EndingSignalsBlocked();
