@@ -67,10 +67,17 @@ class Loop:
         self.rng = rng
 
     # --- running the program -------------------------------------------
+    @staticmethod
+    def as_at_a_terminal():
+        # A loop started in the background of a shell ignores Ctrl-C and
+        # Ctrl-\, and so would the runs; a run at a terminal takes them.
+        signal.signal(signal.SIGINT, signal.SIG_DFL)
+        signal.signal(signal.SIGQUIT, signal.SIG_DFL)
+
     def start(self, folder, args):
         return subprocess.Popen([self.program, "--threads", "2"] + args, cwd=folder,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
+                                stderr=subprocess.DEVNULL, preexec_fn=self.as_at_a_terminal)
 
     def run(self, folder, args):
         return self.start(folder, args).wait(timeout=600)
