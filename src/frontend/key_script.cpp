@@ -198,6 +198,21 @@ private:
         return true;
     }
 
+    bool Wheel(std::string_view command) {
+        SkipBlanks();
+        const std::string_view word = AtEnd() ? std::string_view{} : NextWord();
+        const std::string lower = Lower(word);
+        if (lower != "up" && lower != "down") {
+            return Problem(std::string(command) + " needs up or down" +
+                           (word.empty() ? std::string() : ", not \"" + ShownText(word) + "\""));
+        }
+        ScriptItem item;
+        item.kind = ScriptItemKind::Wheel;
+        item.a = lower == "up" ? -1 : 1;
+        Add(item);
+        return true;
+    }
+
     void AddButtons(ScriptItemKind kind, std::uint8_t buttons) {
         ScriptItem item;
         item.kind = kind;
@@ -227,6 +242,14 @@ private:
             const std::optional<std::uint8_t> button = OptionalButton();
             if (!button) return Problem("press needs a button: left, right or middle");
             AddButtons(ScriptItemKind::Press, *button);
+            return true;
+        }
+        if (lower == "wheel") return Wheel(word);
+        if (lower == "drag") {
+            // The left button from the mouse's place to X Y.
+            AddButtons(ScriptItemKind::Press, mouse_button::kLeft);
+            if (!Mouse(word, ScriptItemKind::MouseMove, {0, 65535}, {0, 65535})) return false;
+            AddButtons(ScriptItemKind::Release, mouse_button::kLeft);
             return true;
         }
         if (lower == "release") {

@@ -19,6 +19,7 @@ enum class ScriptItemKind : std::uint8_t {
     Press,      // hold down `buttons` as well
     Release,    // let go of `buttons`
     Wait,       // let `a` keyboard or mouse polls pass
+    Wheel,      // turn the wheel `a` notches (negative away from the user) at the mouse's place
 };
 
 struct ScriptItem {

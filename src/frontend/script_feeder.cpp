@@ -27,6 +27,7 @@ void ScriptFeeder::FeedNext(Machine& machine) {
         case ScriptItemKind::MouseCell: SetMouseToCell(machine, item.a, item.b, mouse.buttons); break;
         case ScriptItemKind::Press: mouse.buttons = static_cast<std::uint8_t>(mouse.buttons | item.buttons); break;
         case ScriptItemKind::Release: mouse.buttons = static_cast<std::uint8_t>(mouse.buttons & ~item.buttons); break;
+        case ScriptItemKind::Wheel: TurnMouseWheel(machine, item.a); break;
     }
     mouseReadsLeft_ = kMouseReadsPerItem;
 }

@@ -346,6 +346,7 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
             MoveMouse(event.button.x, event.button.y);
             ChangeMouseButtons(machine_, ButtonBit(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
             break;
+        case SDL_MOUSEWHEEL: TurnWheel(event.wheel); break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 redraw_ = true;
@@ -396,6 +397,15 @@ void SdlFrontend::RestoreWindowedSize() {
     int height = 0;
     SDL_GetWindowSize(window_, &width, &height);
     if (width != size.x || height != size.y) SDL_SetWindowSize(window_, size.x, size.y);
+}
+
+// SDL counts the notches turned away from the user as positive (the driver
+// negative), and reverses them where the desktop's "natural" scrolling does.
+void SdlFrontend::TurnWheel(const SDL_MouseWheelEvent& wheel) {
+    const int away = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+    if (away == 0) return;
+    MoveMouse(wheel.mouseX, wheel.mouseY);
+    TurnMouseWheel(machine_, -away);
 }
 
 // Window positions (in the window's units, which a high-resolution display

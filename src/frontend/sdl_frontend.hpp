@@ -21,6 +21,7 @@
 struct SDL_Window;
 struct SDL_Surface;
 union SDL_Event;
+struct SDL_MouseWheelEvent;
 
 namespace vessantor {
 
@@ -64,6 +65,7 @@ private:
     void ToggleFullScreen();
     void RestoreWindowedSize();
     void MoveMouse(int windowX, int windowY);
+    void TurnWheel(const SDL_MouseWheelEvent& wheel);
     // Handles the events that have arrived; asks the window system for new
     // ones at most once a millisecond, which is what a poll costs.
     void HandleArrivedEvents();

@@ -178,7 +178,7 @@ void TerminalFrontend::RegisterKeySequences() {
 
 void TerminalFrontend::EnableMouse() {
     const mmask_t wanted = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON2_PRESSED | BUTTON2_RELEASED | BUTTON3_PRESSED |
-                           BUTTON3_RELEASED | REPORT_MOUSE_POSITION;
+                           BUTTON3_RELEASED | BUTTON4_PRESSED | BUTTON5_PRESSED | REPORT_MOUSE_POSITION;
     if (mousemask(wanted, nullptr) == 0) return;
     // Presses and releases as they come, never folded into clicks.
     mouseinterval(0);
@@ -263,6 +263,9 @@ void TerminalFrontend::HandleMouse() {
             if ((event->bstate & button.pressed) != 0) ChangeMouseButtons(machine_, button.bit, true);
             if ((event->bstate & button.released) != 0) ChangeMouseButtons(machine_, button.bit, false);
         }
+        // Terminals report the wheel as buttons 4 (away from the user) and 5.
+        if ((event->bstate & BUTTON4_PRESSED) != 0) TurnMouseWheel(machine_, -1);
+        if ((event->bstate & BUTTON5_PRESSED) != 0) TurnMouseWheel(machine_, 1);
     }
 }
 

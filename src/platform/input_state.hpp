@@ -57,6 +57,11 @@ struct MouseState {
     // oldest first; MouseButtons (platform/mouse.hpp) says how they reach
     // the program.
     std::deque<MouseChange> pending;
+    // Wheel notches the host reported since the last status call, and what
+    // that call reported: negative turned away from the user (up), positive
+    // towards the user (down), as the wheel drivers give them in BH.
+    int wheel = 0;
+    int wheelReported = 0;
     int xMin = 0, xMax = 639;  // range set by functions 7 and 8
     int yMin = 0, yMax = 199;
     std::uint32_t showCalls = 0;  // pointer traffic, for frontends and tests

@@ -81,8 +81,11 @@ bool MousePointerVisible(const Machine& machine) { return HasDriver(machine) && 
 std::uint16_t MouseButtons(Machine& machine) {
     if (!HasDriver(machine)) return 0;
     PollHost(machine);
-    TakeMouseChanges(machine.input.mouse);
-    return machine.input.mouse.buttons;
+    MouseState& mouse = machine.input.mouse;
+    TakeMouseChanges(mouse);
+    mouse.wheelReported = mouse.wheel;
+    mouse.wheel = 0;
+    return mouse.buttons;
 }
 
 std::uint16_t MouseX(Machine& machine) {
@@ -95,6 +98,14 @@ std::uint16_t MouseY(Machine& machine) {
     if (!HasDriver(machine)) return 0;
     PollHost(machine);
     return static_cast<std::uint16_t>(ReportedY(machine.input.mouse));
+}
+
+int MouseWheel(const Machine& machine) { return HasDriver(machine) ? machine.input.mouse.wheelReported : 0; }
+
+bool MouseActionWaiting(const Machine& machine, std::uint16_t buttons) {
+    if (!HasDriver(machine)) return false;
+    const MouseState& mouse = machine.input.mouse;
+    return mouse.wheel != 0 || !mouse.pending.empty() || mouse.buttons != buttons;
 }
 
 void MouseSetPos(Machine& machine, int x, int y) {
@@ -159,6 +170,12 @@ void ChangeMouseButtons(Machine& machine, std::uint8_t buttons, bool down) {
     // not pile up without end.
     if (mouse.pending.size() >= kMousePendingChanges) mouse.pending.pop_front();
     mouse.pending.push_back(MouseChange{after, mouse.x, mouse.y});
+}
+
+void TurnMouseWheel(Machine& machine, int notches) {
+    MouseState& mouse = machine.input.mouse;
+    mouse.wheel = std::clamp(mouse.wheel + std::clamp(notches, -kWheelNotchLimit, kWheelNotchLimit), -kWheelNotchLimit,
+                             kWheelNotchLimit);
 }
 
 void SetMouseState(Machine& machine, int x, int y, std::uint8_t buttons) {

@@ -33,6 +33,14 @@ bool MousePointerVisible(const Machine& machine);
 std::uint16_t MouseButtons(Machine& machine);
 std::uint16_t MouseX(Machine& machine);
 std::uint16_t MouseY(Machine& machine);
+// The wheel as the later drivers report it with function 3 (BH): the notches
+// turned between the last two button reads, negative away from the user,
+// positive towards. Asks no host: it belongs to the status MouseButtons read.
+int MouseWheel(const Machine& machine);
+// Whether a button read would now report something other than `buttons`
+// or a turned wheel; asks no host. For loops that poll only the keyboard
+// while they work (colour cycling) and stop for the mouse.
+bool MouseActionWaiting(const Machine& machine, std::uint16_t buttons);
 // Function 4: the position is kept inside the range.
 void MouseSetPos(Machine& machine, int x, int y);
 // Functions 7 and 8; a minimum above its maximum is swapped, as the driver does.
@@ -60,6 +68,10 @@ void ShowPointer(Machine& machine);
 void MoveMousePointer(Machine& machine, int x, int y);
 void ChangeMouseButtons(Machine& machine, std::uint8_t buttons, bool down);
 inline constexpr std::size_t kMousePendingChanges = 16;
+// The wheel turned by `notches` (negative away from the user) at the
+// pointer's place; what no read took yet adds up, within kWheelNotchLimit.
+void TurnMouseWheel(Machine& machine, int notches);
+inline constexpr int kWheelNotchLimit = 127;
 
 // Scripts and tests: the position and the buttons that the next reads
 // report, at once (changes still waiting are dropped).

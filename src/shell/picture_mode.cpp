@@ -6,9 +6,11 @@
 #include "platform/clock.hpp"
 #include "platform/dos.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/mouse.hpp"
 #include "shell/main_screen.hpp"
 #include "shell/picture_pair.hpp"
 #include "shell/session.hpp"
+#include "shell/view_steps.hpp"
 #include "tools/palette_file.hpp"
 
 namespace vessantor {
@@ -23,12 +25,92 @@ constexpr std::uint16_t kLastNumber = 999;
 
 enum class After { Stay, End, Zoom };
 
-// Cycles until a key is waiting (or nobody is left to press one).
-void Cycle(Session& session, PictureModeState& state) {
+// What the mouse did in the picture mode: the wheel turned, or the left
+// button let go after a drag.
+struct MouseAction {
+    int notches = 0;  // negative: away from the user, zoom in
+    std::int32_t x = 0, y = 0;
+    bool dragged = false;
+    std::int32_t dx = 0, dy = 0;
+};
+
+// The mouse as the picture mode reads it, one status a pass.
+class PointerWatch {
+public:
+    explicit PointerWatch(const Machine& machine) : buttons_(machine.input.mouse.buttons) {}
+
+    std::uint16_t Buttons() const { return buttons_; }
+
+    // One status read; true when it completed an action.
+    bool Read(Machine& machine, MouseAction& action) {
+        const std::uint16_t buttons = MouseButtons(machine);
+        const auto x = static_cast<std::int16_t>(MouseX(machine));
+        const auto y = static_cast<std::int16_t>(MouseY(machine));
+        const bool leftBefore = (buttons_ & mouse_button::kLeft) != 0;
+        const bool leftNow = (buttons & mouse_button::kLeft) != 0;
+        buttons_ = buttons;
+        action = MouseAction{MouseWheel(machine), x, y};
+        if (leftNow && !leftBefore) {
+            dragging_ = true;
+            fromX_ = x;
+            fromY_ = y;
+        } else if (!leftNow && dragging_) {
+            dragging_ = false;
+            action.dx = x - fromX_;
+            action.dy = y - fromY_;
+            action.dragged = action.dx != 0 || action.dy != 0;
+        }
+        return action.notches != 0 || action.dragged;
+    }
+
+private:
+    std::uint16_t buttons_;
+    bool dragging_ = false;
+    std::int32_t fromX_ = 0, fromY_ = 0;
+};
+
+// Cycles until a key is waiting, the mouse has something to read (or nobody
+// is left to press one).
+void Cycle(Session& session, PictureModeState& state, const PointerWatch& pointer) {
     Machine& machine = session.machine();
-    while (!KeyPressed(machine) && !InputExhausted(machine)) {
+    while (!KeyPressed(machine) && !InputExhausted(machine) && !MouseActionWaiting(machine, pointer.Buttons())) {
         if (CyclingStep(session.device(), state, state.forward)) PauseMilliseconds(machine, state.stepDelay);
     }
+}
+
+// One exploring step; the picture mode goes on unless the mode could not be
+// set. After a switch of mode the colours are the new mode's.
+After ExploreStep(Session& session, PictureModeState& state, const ZoomBox& rectangle) {
+    switch (DrawRectangle(session, rectangle)) {
+        case StepResult::Drawn: return After::Stay;
+        case StepResult::DrawnInNewMode: state = StartPictureMode(session.device()); return After::Stay;
+        case StepResult::Refused: SoundBell(session); return After::Stay;
+        case StepResult::ModeFailed: return After::End;
+    }
+    return After::Stay;
+}
+
+After ZoomStep(Session& session, PictureModeState& state, std::int32_t x, std::int32_t y, int notches) {
+    if (!CanExplore(session)) return After::Stay;
+    const ZoomBox window = PictureWindow(session.engine().params);
+    return ExploreStep(session, state, ZoomRectangle(window, x, y, notches));
+}
+
+// PgUp and PgDn zoom about the picture's centre.
+After CentreZoomStep(Session& session, PictureModeState& state, int notches) {
+    const ZoomBox window = PictureWindow(session.engine().params);
+    const auto middle = [](std::int32_t a, std::int32_t b) {
+        return static_cast<std::int32_t>((static_cast<std::int64_t>(a) + b) / 2);
+    };
+    return ZoomStep(session, state, middle(window.x1, window.x2), middle(window.y1, window.y2), notches);
+}
+
+After MouseStep(Session& session, PictureModeState& state, const MouseAction& action) {
+    // The wheel's notches away from the user zoom in.
+    if (action.notches != 0) return ZoomStep(session, state, action.x, action.y, -action.notches);
+    if (!CanExplore(session)) return After::Stay;
+    const ZoomBox window = PictureWindow(session.engine().params);
+    return ExploreStep(session, state, DraggedRectangle(window, action.dx, action.dy));
 }
 
 void InvertAndApply(GraphicsDevice& device, PictureModeState& state, bool red, bool green, bool blue) {
@@ -77,6 +159,8 @@ After ExtendedKey(Session& session, PictureModeState& state, std::uint8_t scan) 
             device.SumToGrey(0, kGreyRegisters);
             ReadWorkColours(device, state);
             break;
+        case key::kPageUp: return CentreZoomStep(session, state, 1);
+        case key::kPageDown: return CentreZoomStep(session, state, -1);
         default: break;
     }
     return After::Stay;
@@ -164,9 +248,18 @@ void InvertRamp(ColourRamp& ramp) {
 void RunPictureMode(Session& session) {
     Machine& machine = session.machine();
     PictureModeState state = StartPictureMode(session.device());
+    PointerWatch pointer(machine);
     After after = After::Stay;
     while (after == After::Stay) {
-        if (state.cycling) Cycle(session, state);
+        if (state.cycling) Cycle(session, state, pointer);
+        // Without a mouse the key read waits; with one the mouse is read
+        // between the looks at the keyboard (the frontends sleep in such a
+        // loop while nothing happens).
+        MouseAction action;
+        if (MousePresent(machine) && !KeyPressed(machine) && !InputExhausted(machine)) {
+            if (pointer.Read(machine, action)) after = MouseStep(session, state, action);
+            continue;
+        }
         const std::uint8_t c = ReadKey(machine);
         after = c == 0 ? ExtendedKey(session, state, ReadKey(machine)) : CharacterKey(session, state, c);
         // With nobody at the keyboard the read gave Esc: the mode has ended.

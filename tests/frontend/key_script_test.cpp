@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/key_script.hpp"
+#include "platform/mouse.hpp"
 
 namespace vessantor {
 namespace {
@@ -83,6 +84,25 @@ TEST(KeyScriptItems, MouseWaitAndButtonItemsKeepTheirLines) {
     EXPECT_EQ(items[8].line, 5);
 }
 
+TEST(KeyScriptItems, WheelAndDragAreMouseItemsAtTheMousesPlace) {
+    std::string error;
+    const auto script = ParseKeyScript("wheel up WHEEL Down\ndrag 120 80", error);
+    ASSERT_TRUE(script) << error;
+    const std::vector<ScriptItem>& items = script->items;
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[0].kind, ScriptItemKind::Wheel);
+    EXPECT_EQ(items[0].a, -1);  // away from the user, as the driver counts
+    EXPECT_EQ(items[1].a, 1);
+    EXPECT_EQ(items[2].kind, ScriptItemKind::Press);
+    EXPECT_EQ(items[2].buttons, mouse_button::kLeft);
+    EXPECT_EQ(items[3].kind, ScriptItemKind::MouseMove);
+    EXPECT_EQ(items[3].a, 120);
+    EXPECT_EQ(items[3].b, 80);
+    EXPECT_EQ(items[4].kind, ScriptItemKind::Release);
+    EXPECT_EQ(items[4].buttons, mouse_button::kLeft);
+    EXPECT_EQ(items[4].line, 2);
+}
+
 TEST(KeyScriptErrors, NameTheLineAndTheWord) {
     const std::vector<std::pair<const char*, const char*>> cases = {
         {"Enter\n\nEntr", "line 3: unknown word \"Entr\""},
@@ -95,6 +115,9 @@ TEST(KeyScriptErrors, NameTheLineAndTheWord) {
         {"mouse 10", "line 1: mouse needs two numbers from 0 to 65535"},
         {"cell 81 1", "line 1: cell needs two numbers from 1 to 80, not \"81\""},
         {"press", "line 1: press needs a button: left, right or middle"},
+        {"wheel", "line 1: wheel needs up or down"},
+        {"wheel left", "line 1: wheel needs up or down, not \"left\""},
+        {"drag 5", "line 1: drag needs two numbers from 0 to 65535"},
         {"Ctrl+1", "line 1: the PC has no code for \"Ctrl+1\""},
         {"Alt+Kp5", "line 1: the PC has no code for \"Alt+Kp5\""},
         {"\"\xE2\x82\xAC\"", "line 1: no key types \"\xE2\x82\xAC\""},  // the euro sign

@@ -176,6 +176,36 @@ TEST(Mouse, UnreadClicksAreBoundedAndAStateSetDropsThem) {
     EXPECT_EQ(MouseButtons(machine), 0);
 }
 
+// The wheel belongs to the status call: one button read reports what was
+// turned since the one before, so notches turned while nobody looked (the
+// menus) do not arrive later somewhere else.
+TEST(Mouse, TheWheelIsReportedByOneStatusAndBounded) {
+    Machine machine;
+    InitInputServices(machine);
+    TurnMouseWheel(machine, -1);
+    TurnMouseWheel(machine, -2);
+    EXPECT_EQ(MouseWheel(machine), 0);  // not read yet
+    EXPECT_TRUE(MouseActionWaiting(machine, 0));
+    MouseButtons(machine);
+    EXPECT_EQ(MouseWheel(machine), -3);
+    EXPECT_EQ(MouseWheel(machine), -3);  // until the next status
+    EXPECT_FALSE(MouseActionWaiting(machine, 0));
+    EXPECT_TRUE(MouseActionWaiting(machine, mouse_button::kLeft));
+    MouseButtons(machine);
+    EXPECT_EQ(MouseWheel(machine), 0);
+    for (int i = 0; i < 300; ++i) TurnMouseWheel(machine, 1);
+    TurnMouseWheel(machine, 1 << 30);
+    MouseButtons(machine);
+    EXPECT_EQ(MouseWheel(machine), kWheelNotchLimit);
+
+    Machine none(WithoutMouse());
+    InitInputServices(none);
+    TurnMouseWheel(none, 1);
+    MouseButtons(none);
+    EXPECT_EQ(MouseWheel(none), 0);
+    EXPECT_FALSE(MouseActionWaiting(none, 0));
+}
+
 TEST(Clock, SecondsSinceMidnightWithHundredths) {
     Machine machine;
     FixClock(machine, DosTime{23, 59, 59, 99});

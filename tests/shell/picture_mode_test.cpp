@@ -327,6 +327,55 @@ TEST_F(PictureMode, ZoomKeyTakesTheBoxOnlyOnAPictureOfTheValuesAndNotOnASphere) 
     }
 }
 
+// A wheel notch waiting when the picture mode starts, then M after a while.
+TEST_F(PictureMode, TheWheelZoomsAndDrawsLikeZOnlyOnAPictureOfTheValuesAndNoSphere) {
+    FractalEngine& engine = program.engine;
+    const FractalParams before = engine.params;
+    struct Case {
+        const char* name;
+        std::uint8_t pictureValid;
+        std::uint8_t style;
+        bool zooms;
+    };
+    const Case cases[] = {
+        {"normal", 1, kRenderNormal, true}, {"fast", 1, kRenderFast, true},
+        {"sphere", 1, kRenderSphere, false}, {"stale picture", 0, kRenderNormal, false},
+    };
+    for (const Case& c : cases) {
+        engine.params = before;
+        engine.SetRenderStyle(c.style);
+        session->state().pictureValid = c.pictureValid;
+        if (machine.video.mode.kind == DisplayKind::Text) {
+            ASSERT_TRUE(program.device.ReturnToGraphics());
+        }
+        const std::uint64_t writes = machine.video.screenWrites;
+        machine.input.exhausted = false;  // the keys of the last case ran out
+        SetMouseState(machine, 160, 100, 0);
+        TurnMouseWheel(machine, -1);
+        Run({}, 50);
+        EXPECT_EQ(session->state().pictureValid, c.zooms ? 1 : c.pictureValid) << c.name;
+        EXPECT_EQ(engine.params.xmin != before.xmin, c.zooms) << c.name;
+        EXPECT_EQ(machine.video.screenWrites > writes + 100, c.zooms) << c.name;
+        if (c.zooms) {
+            // Drawn to the end (the fast grid's last row of blocks), from the top.
+            EXPECT_GT(engine.params.posy, 190) << c.name;
+            EXPECT_LT(engine.params.xmax - engine.params.xmin, (before.xmax - before.xmin) * 0.51L) << c.name;
+        }
+    }
+}
+
+// Esc in the drawing a step starts stops that drawing; the picture mode
+// goes on until the M.
+TEST_F(PictureMode, EscStopsTheDrawingOfAStepAndThePictureModeGoesOn) {
+    PacedKeys host(machine, {{Extended(key::kPageUp)}, {kEscKey}, {Key('m')}}, 40);
+    RunPictureMode(*session);
+    EXPECT_GT(program.engine.params.posy, 0);
+    EXPECT_LT(program.engine.params.posy, 199);
+    EXPECT_EQ(session->state().pictureValid, 1);
+    EXPECT_TRUE(machine.input.keys.empty());
+    EXPECT_TRUE(session->menuBar.isShown());
+}
+
 TEST_F(PictureMode, ColourMapKeyWithoutAReadableMapLeavesTheColours) {
     std::ofstream("SHORT.PAL", std::ios::binary) << std::string(767, '\x05');
     const Palette pal = TestPalette();

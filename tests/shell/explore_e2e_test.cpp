@@ -1,0 +1,100 @@
+// Exploring from the picture mode without the form, end to end on key
+// scripts: wheel notches at the pointer, a drag, PgUp and PgDn; each step a
+// picture like any other (S saves it, the batch render of its values draws
+// the same picture).
+#include <cstdio>
+
+#include "engine/params.hpp"
+#include "program_run.hpp"
+
+namespace vessantor::test {
+namespace {
+
+
+// MANDELBROT at 320 x 200 through the dialog as it stands but the Normal
+// style; the picture mode's keys wait until the drawing is done.
+const std::string kDraw =
+    "f d  Enter Enter Enter Enter Enter Enter  Enter Enter Enter  Enter Enter Enter\n"
+    "Del \"N\" Enter  n  n  Enter\n"
+    "wait 1000000 ";
+// After a step: the drawing polls the keyboard once a row and takes what
+// it finds there.
+const std::string kSettle = " wait 2000 ";
+
+FractalParams Values(const std::string& bytes) {
+    ParamBytes record{};
+    EXPECT_EQ(bytes.size(), record.size());
+    std::copy_n(bytes.begin(), std::min(bytes.size(), record.size()), record.begin());
+    return DecodeParams(record);
+}
+
+struct Rectangle {
+    int x1, y1, x2, y2;
+};
+
+// The corners CornersFromRectangle gives for `r` of a 320 x 200 picture of `p`.
+FractalParams Expected(const FractalParams& p, Rectangle r) {
+    const Real80 dx = (p.xmax - p.xmin) / 319;
+    const Real80 dy = (p.ymax - p.ymin) / 199;
+    FractalParams e = p;
+    e.xmin = p.xmin + dx * r.x1;
+    e.xmax = p.xmin + dx * r.x2;
+    e.ymin = p.ymax - dy * r.y2;
+    e.ymax = p.ymax - dy * r.y1;
+    return e;
+}
+
+void ExpectSameCorners(const FractalParams& got, const FractalParams& want, const std::string& step) {
+    EXPECT_EQ(got.xmin, want.xmin) << step;
+    EXPECT_EQ(got.xmax, want.xmax) << step;
+    EXPECT_EQ(got.ymin, want.ymin) << step;
+    EXPECT_EQ(got.ymax, want.ymax) << step;
+}
+
+class Explore : public ProgramRun {
+protected:
+    // The steps of a script, each followed by S: QUMVA001 is the first
+    // picture, QUMVA002 the picture after the first step, and so on.
+    void ExpectSteps(const std::vector<std::pair<std::string, Rectangle>>& steps) {
+        std::string script = kDraw + "S ";
+        for (const auto& step : steps) script += step.first + kSettle + "S ";
+        const RunResult r = Run(script + "Esc Esc");
+        ASSERT_EQ(r.status, 0) << r.err;
+        FractalParams view = Values(File("QUMVA001.VSR"));
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            char base[16];
+            std::snprintf(base, sizeof base, "QUMVA%03zu", i + 2);
+            const FractalParams shown = Values(File(std::string(base) + ".VSR"));
+            view = Expected(view, steps[i].second);
+            ExpectSameCorners(shown, view, steps[i].first);
+        }
+    }
+};
+
+TEST_F(Explore, WheelNotchesZoomByTwoAtThePointer) {
+    // In at (100, 50): x 100 - 100/2 .. 100 + 219/2, y 50 - 50/2 .. 50 + 149/2.
+    // Out at (250, 160): twice the distances to the edges.
+    ExpectSteps({{"mouse 100 50 wheel up", {50, 25, 209, 124}},
+                        {"mouse 250 160 wheel down", {-250, -160, 388, 238}},
+                        {"mouse 0 199 wheel up", {0, 100, 159, 199}}});
+}
+
+TEST_F(Explore, DragMovesTheViewAndPageKeysZoomAboutTheCentre) {
+    // Dragged 30 right and 10 up: the window moves the other way. The
+    // centre of 0..319 x 0..199 is (159, 99).
+    ExpectSteps({{"mouse 100 100 drag 130 90", {-30, 10, 289, 209}},
+                        {"PgUp", {80, 50, 239, 149}},
+                        {"PgDn", {-159, -99, 479, 299}},
+                        {"mouse 60 60 drag 60 60", {0, 0, 319, 199}}});  // a click moves nothing
+}
+
+TEST_F(Explore, AStepIsAPictureOfItsValues) {
+    const RunResult r = Run(kDraw + "mouse 200 30 wheel up" + kSettle + "mouse 10 10 drag 40 0" + kSettle + "S Esc Esc");
+    ASSERT_EQ(r.status, 0) << r.err;
+    { std::ofstream(dir.path() / "AGAIN.VSR", std::ios::binary) << File("QUMVA001.VSR"); }
+    ASSERT_EQ(Execute("AGAIN").status, 0);
+    EXPECT_EQ(File("AGAIN.PCX"), File("QUMVA001.PCX"));
+}
+
+}  // namespace
+}  // namespace vessantor::test
