@@ -191,6 +191,14 @@ TEST_F(TerminalOnPty, MouseReportsGiveDriverCoordinatesAndButtons) {
     EXPECT_EQ(machine.input.mouse.buttons & mouse_button::kLeft, 0);
     EXPECT_EQ(MouseX(machine) / 8 + 1, 70);
     EXPECT_EQ(MouseY(machine) / 8 + 1, 20);
+    // The wheel: button 4 away from the user, 5 towards, where the pointer is.
+    pty->Type("\x1b[<64;30;7M\x1b[<64;30;7M\x1b[<65;30;7M\x1b[<64;30;7M");
+    int turned = 0;
+    ASSERT_TRUE(PollUntil([&] {
+        turned += MouseWheel(machine);  // what the poll's button read reported
+        return turned == -2;
+    })) << turned;
+    EXPECT_EQ(MouseX(machine) / 8 + 1, 30);
 }
 
 TEST_F(TerminalOnPty, TheTextScreenIsDrawnAndOnlyChangesFollow) {

@@ -9,6 +9,8 @@
         the 6 bits a colour the DAC holds (the PCX palette holds them times 4,
         the window widens them to 8 bits); otherwise prints the first pixel
         that differs
+    window_pixels.py differs SHOT OTHER
+        exit status 0 when the two screenshots differ in any pixel
 """
 import operator
 import sys
@@ -113,6 +115,10 @@ def copy_pointer_cell(got, expected, width, x, y, cell):
         expected[a:b] = got[a:b]
 
 
+def differs(shot, other):
+    return Image.open(shot).convert("RGB").tobytes() != Image.open(other).convert("RGB").tobytes()
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "shows":
         sys.exit(0 if shows(sys.argv[2], sys.argv[3]) else 1)
@@ -121,4 +127,6 @@ if __name__ == "__main__":
     if sys.argv[1] == "scaled":
         numbers = list(map(int, sys.argv[4:]))
         sys.exit(0 if scaled(sys.argv[2], sys.argv[3], *numbers[:4], numbers[4:6] or None) else 1)
+    if sys.argv[1] == "differs":
+        sys.exit(0 if differs(sys.argv[2], sys.argv[3]) else 1)
     sys.exit(2)

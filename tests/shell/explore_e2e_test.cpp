@@ -3,6 +3,7 @@
 // picture like any other (S saves it, the batch render of its values draws
 // the same picture).
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/params.hpp"
 #include "program_run.hpp"
@@ -94,6 +95,30 @@ TEST_F(Explore, AStepIsAPictureOfItsValues) {
     { std::ofstream(dir.path() / "AGAIN.VSR", std::ios::binary) << File("QUMVA001.VSR"); }
     ASSERT_EQ(Execute("AGAIN").status, 0);
     EXPECT_EQ(File("AGAIN.PCX"), File("QUMVA001.PCX"));
+}
+
+bool HaveTool(const char* name) { return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
+
+// xdotool's buttons 4 and 5 in the window under Xvfb zoom at the pointer as
+// the script's notches do, and the window shows the step's picture (four
+// times its size) as S saved it. The steps and their waits are in
+// xvfb_wheel_check.sh.
+TEST_F(Explore, UnderXvfbWheelButtonsZoomAtThePointer) {
+    for (const char* tool : {"xvfb-run", "xdotool", "import", "timeout"})
+        if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+    const std::string frontend = VESSANTOR_SOURCE_DIR "/tests/frontend/";
+    const std::string out = dir.path().string();
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 timeout 400 sh " + frontend + "xvfb_wheel_check.sh " +
+                                VESSANTOR_BUILD_DIR "/vessantor " + out;
+    ASSERT_EQ(std::system(command.c_str()), 0) << File("log.txt") << File("program.txt");
+    EXPECT_NE(File("log.txt").find("exit 0"), std::string::npos) << File("log.txt") << File("program.txt");
+    const FractalParams first = Values(File("QUMVA001.VSR"));
+    const FractalParams in = Values(File("QUMVA002.VSR"));
+    ExpectSameCorners(in, Expected(first, {50, 25, 209, 124}), "up at 100, 50");
+    ExpectSameCorners(Values(File("QUMVA003.VSR")), Expected(in, {-250, -160, 388, 238}), "down at 250, 160");
+    const std::string compare = "/usr/bin/python3 " + frontend + "window_pixels.py matches " + out + "/wheel.png " +
+                                out + "/QUMVA002.PCX 4 > " + out + "/compare.txt";
+    EXPECT_EQ(std::system(compare.c_str()), 0) << File("compare.txt");
 }
 
 }  // namespace

@@ -100,6 +100,13 @@ std::string MouseClick(const std::string& term, int column, int row) {
     return "\x1b[M " + where + "\x1b[M#" + where;
 }
 
+// A notch of the wheel away from the user at a text cell, in the encoding
+// the terminal description names.
+std::string WheelUp(const std::string& term, int column, int row) {
+    if (term.rfind("xterm", 0) == 0) return "\x1b[<64;" + std::to_string(column) + ";" + std::to_string(row) + "M";
+    return std::string("\x1b[M`") + static_cast<char>(32 + column) + static_cast<char>(32 + row);
+}
+
 struct TermCase {
     std::string term;
     std::string options;  // empty: chosen because there is no display
@@ -230,6 +237,65 @@ TEST_F(TerminalProgram, DrawFractalShowsThePictureWhereItIsAndTheZoomBox) {
         << pane.LastText();
     pane.Keys("Escape");
     ExpectTerminalGivenBack(pane);
+}
+
+// The pane's cells show the 320 x 200 picture `rgb` where it is of one colour
+// (but black, which tmux may give as the terminal's own background).
+bool ShowsPicture(const PaneLines& lines, const std::string& rgb) {
+    std::size_t uniform = 0;
+    std::size_t matching = 0;
+    for (int row = 0; row < 25 && row < static_cast<int>(lines.size()); ++row) {
+        const std::vector<PaneCell> cells = CellsOf(lines[static_cast<std::size_t>(row)]);
+        for (int column = 0; column < 80 && column < static_cast<int>(cells.size()); ++column) {
+            const std::string expected = UniformColour(rgb, column, row);
+            if (expected.empty() || expected == "2;0;0;0") continue;
+            ++uniform;
+            if (cells[static_cast<std::size_t>(column)].colour == expected) ++matching;
+        }
+    }
+    return uniform > 100 && matching * 10 >= uniform * 9;
+}
+
+// The terminal's wheel report zooms in at the pointer: the picture of the
+// step in the pane, then at the menu the values a headless run gets from a
+// notch at the same place (the cell at column 41, row 13 is picture pixel
+// 162, 100).
+TEST_F(TerminalProgram, AWheelReportZoomsInAtThePointer) {
+    const std::string draw = std::string("f d ") + kDialogFields + "Del \"N\" Enter n n Enter wait 1000000 ";
+    const std::string step = "mouse 162 100 wheel up wait 2000 ";
+    const fs::path first = dir.path() / "first.png";
+    const fs::path frame = dir.path() / "frame.png";
+    DumpAfter(draw, first.string());
+    DumpAfter(draw + step, frame.string());
+    const std::string before = RgbOf(first);
+    const std::string picture = RgbOf(frame);
+    ASSERT_EQ(picture.size(), 320u * 200u * 3u);
+    ASSERT_NE(before, picture);
+    const PaneLines values = DumpAfter(draw + step + "Esc f Esc");
+
+    for (const std::string term : {"tmux-256color", "xterm-256color"}) {
+        SCOPED_TRACE(term);
+        TmuxPane pane("wheel", 80, 25, term, dir.path().string());
+        pane.Run(ProgramLine("--terminal").insert(0, "export COLORTERM=truecolor; "));
+        ASSERT_TRUE(pane.WaitForText("Fractales")) << pane.LastText();
+        pane.Keys("f d");
+        ASSERT_TRUE(pane.WaitForText("[ Input Values ]")) << pane.LastText();
+        pane.Keys(kDialogFields);
+        ASSERT_TRUE(pane.WaitForText("Draw (N)ormal, (S)phere or (F)ast Style ?")) << pane.LastText();
+        pane.Keys("DC N Enter n n");
+        ASSERT_TRUE(pane.WaitForText("Draw Fractal now ? (Y/N)")) << pane.LastText();
+        pane.Keys("Enter");
+        ASSERT_TRUE(pane.WaitFor([&before](const PaneLines& lines) { return ShowsPicture(lines, before); }, true))
+            << pane.LastText();
+        pane.Literal(WheelUp(term, 41, 13));
+        ASSERT_TRUE(pane.WaitFor([&picture](const PaneLines& lines) { return ShowsPicture(lines, picture); }, true))
+            << pane.LastText();
+        pane.Keys("Escape");
+        ASSERT_TRUE(pane.WaitFor([&values](const PaneLines& lines) { return WithoutTime(lines) == WithoutTime(values); }))
+            << pane.LastText();
+        pane.Keys("Escape");
+        ExpectTerminalGivenBack(pane);
+    }
 }
 
 TEST_F(TerminalProgram, ASmallPaneAsksForRoomAndCtrlCEndsInOrder) {
