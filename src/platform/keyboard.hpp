@@ -31,6 +31,7 @@ inline constexpr std::uint8_t kEnd = 79;
 inline constexpr std::uint8_t kPageUp = 73;
 inline constexpr std::uint8_t kPageDown = 81;
 inline constexpr std::uint8_t kF1 = 59;
+inline constexpr std::uint8_t kF5 = 63;
 }  // namespace key
 
 // Frontends: put one key stroke into the keyboard buffer. An extended key is

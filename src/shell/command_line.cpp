@@ -115,6 +115,8 @@ struct Parser {
         AddFileOption("--screen-dump", options.screenDump, "write the text screen to FILE at exit");
         AddFileOption("--frame-dump", options.frameDump, "write the graphics screen to FILE (PNG) at exit");
         AddFileOption("--screen-png", options.screenPng, "write the text screen to FILE (PNG) at exit");
+        app.add_flag("--draw", options.drawAtStart,
+                     "start in a picture of NAME.VSR (or the defaults)");
         app.add_flag("-h,--help", options.showHelp, "show this help and exit");
         app.add_flag("--version", options.showVersion, "show the version and exit");
         app.add_option("arguments", options.arguments, "NAME [/DEMO]");
@@ -255,6 +257,7 @@ std::string UsageText() {
     Parser parser(ignored);
     std::string text =
         "usage: vessantor [OPTION]...              the interactive program\n"
+        "       vessantor [OPTION]... --draw [NAME] the same, first a picture of NAME.VSR\n"
         "       vessantor [OPTION]... NAME [/DEMO]  draw NAME.VSR, save it and NAME.PCX\n"
         "                                          (/DEMO: draw, save nothing)\n"
         "       vessantor poster FILE.VSR --size WxH [POSTER OPTION]...\n"
@@ -286,6 +289,11 @@ bool ParseCommandLine(int argc, char** argv, HostOptions& options, std::string& 
     if (parser.showHelp) {
         options.showHelp = true;
         options.poster.chosen = false;
+    }
+    // With --draw the one word is the picture to start in, not a batch render.
+    if (options.drawAtStart && options.arguments.size() > 1) {
+        error = "option '--draw' takes at most one NAME, not '" + options.arguments[1] + "' as well";
+        return false;
     }
     return true;
 }

@@ -78,13 +78,16 @@ void ChangeFractal(Session& session) {
     ShowActualValues(session);
 }
 
-void DrawFractal(Session& session) {
-    if (!ParameterDialog(session)) return;
+namespace {
+
+// The mode of the choice, the drawing, the bell, the save under `saveName`
+// (none when empty) and the picture mode; the values are the engine's.
+void DrawInChosenMode(Session& session, const std::string& saveName) {
     ShellState& state = session.state();
     LeaveMainScreen(session);
     if (SetModeFromChoice(session) != ErrorCode::NoError) {
-        // The dialog has handed its values over: whatever the store holds
-        // is no picture of them any more.
+        // The values have changed: whatever the store holds is no picture
+        // of them any more.
         state.pictureValid = 0;
         ShowMainScreen(session);
         return;
@@ -94,8 +97,20 @@ void DrawFractal(Session& session) {
     // the picture mode follow.
     TimedDraw(session.program, session.program.drawOptions);
     SoundBell(session);
-    SavePictureAndValues(session, state.saveName);
+    SavePictureAndValues(session, saveName);
     RunPictureMode(session);
+}
+
+}  // namespace
+
+void DrawFractal(Session& session) {
+    if (!ParameterDialog(session)) return;
+    DrawInChosenMode(session, session.state().saveName);
+}
+
+void DrawCurrentValues(Session& session) {
+    CommitScreenFormat(session.engine(), session.state());
+    DrawInChosenMode(session, "");
 }
 
 void DrawToEnd(Session& session) {

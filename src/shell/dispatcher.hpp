@@ -41,6 +41,11 @@ void ChangeFractal(Session& session);
 // The parameter dialog; on "draw now" the mode of the chosen resolution and
 // depth, the drawing, the bell, the save under saveName, the picture mode.
 void DrawFractal(Session& session);
+// F5 on the main screen and a start with --draw: the current values drawn
+// at once in the Resolution and Colors choice, from the top, then the
+// picture mode, as Draw Fractal after a yes but without the form and
+// without a save (the name of the last form belongs to that drawing).
+void DrawCurrentValues(Session& session);
 // Both bring back the stored picture (Draw to End only when it belongs to
 // the values) and end in the picture mode.
 void DrawToEnd(Session& session);

@@ -6,6 +6,8 @@
 #include "platform/dos.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/mouse.hpp"
+#include "engine/param_file.hpp"
+#include "shell/batch_render.hpp"
 #include "shell/dispatcher.hpp"
 #include "shell/main_screen.hpp"
 #include "shell/menu_tree.hpp"
@@ -25,6 +27,25 @@ void PrepareScreen(Machine& machine) {
     ClearScreen(machine);
 }
 
+// --draw [NAME]: the values of NAME.VSR (the name part, as a batch render
+// takes it) in the screen its record names, or the defaults; then the
+// drawing and the picture mode. A record that cannot be loaded leaves the
+// main screen with the error box.
+void StartInAPicture(Session& session, const std::vector<std::string>& arguments) {
+    if (!arguments.empty()) {
+        const std::string base = BatchBaseName(arguments.front());
+        ShellState& state = session.state();
+        state.errorCode = base.empty() ? ErrorCode::DiskError : LoadParams(session.engine(), base + ".VSR");
+        if (state.errorCode != ErrorCode::NoError) {
+            ShowErrorBox(session);
+            return;
+        }
+        AdoptScreenOfRecord(state, session.engine().params);
+    }
+    DrawCurrentValues(session);
+    ShowErrorBox(session);
+}
+
 int RunWith(Program& program, Frontend* frontend) {
     PrepareScreen(program.machine);
     Session session(program, frontend);
@@ -33,6 +54,7 @@ int RunWith(Program& program, Frontend* frontend) {
         frontend->onQuit = [&session] { std::exit(QuitProgram(session)); };
     }
     ShowMainScreen(session);
+    if (program.options.drawAtStart) StartInAPicture(session, program.options.arguments);
     const int status = RunMainLoop(session);
     if (frontend != nullptr) frontend->onQuit = nullptr;
     return status;
@@ -52,8 +74,18 @@ int RunInteractive(Program& program, Frontend& frontend) { return RunWith(progra
 int RunInteractive(Program& program) { return RunWith(program, nullptr); }
 
 int RunMainLoop(Session& session) {
+    // Keys the menus of the DOS program leave without effect.
+    session.menuBar.HandOver({key::kF5});
     while (!session.quitRequested) {
         const MenuChoice choice = session.menuBar.Run();
+        if (choice.handedOver) {
+            if (choice.key == key::kF5) {
+                session.menuBar.CloseCurrent();
+                DrawCurrentValues(session);
+                ShowErrorBox(session);
+            }
+            continue;
+        }
         if (choice.key == key::kEsc) break;
         if (choice.key != key::kEnter) continue;
         session.menuBar.CloseCurrent();

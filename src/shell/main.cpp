@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
     FrontendOptions frontendOptions;
     // A batch run never opens a window: it must work on a machine without a
     // display.
-    frontendOptions.headless = options.headless || !options.arguments.empty();
+    const bool batch = !options.arguments.empty() && !options.drawAtStart;
+    frontendOptions.headless = options.headless || batch;
     frontendOptions.terminal = options.terminal;
     frontendOptions.terminalPictures = ParsePictureKind(options.terminalGraphics).value_or(PictureKind::Auto);
     frontendOptions.keysFile = options.keysFile;
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
     {
         Program program(machine, options);
         StartUp(program);
-        if (!options.arguments.empty()) {
+        if (batch) {
             status = RunBatch(program);
             frontend->Close();
         } else {

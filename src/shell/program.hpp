@@ -36,6 +36,7 @@ struct HostOptions {
     std::string screenDump;   // --screen-dump FILE
     std::string frameDump;    // --frame-dump FILE.png
     std::string screenPng;    // --screen-png FILE.png
+    bool drawAtStart = false; // --draw [NAME]: straight into a picture of NAME.VSR or the defaults
     bool showHelp = false;    // -h, --help
     bool showVersion = false; // --version
     std::vector<std::string> arguments;  // the program's own: NAME, /DEMO

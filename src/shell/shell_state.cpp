@@ -32,4 +32,11 @@ std::string_view ErrorMessage(ErrorCode code) {
     return "Unknown Error ! ";
 }
 
+void AdoptScreenOfRecord(ShellState& state, const FractalParams& params) {
+    if (params.resolutionIndex >= 1 && params.resolutionIndex <= kResolutionTable.size())
+        state.resolutionIndex = params.resolutionIndex;
+    for (std::size_t row = 0; row < kColourDepths.size(); ++row)
+        if (kColourDepths[row].bits == params.bitsPerPixel) state.colourIndex = static_cast<std::uint8_t>(row);
+}
+
 }  // namespace vessantor

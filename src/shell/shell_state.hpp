@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/params.hpp"
 #include "engine/real80.hpp"
 #include "graphics/screen_formats.hpp"
 #include "host/build_version.hpp"
@@ -53,6 +54,11 @@ std::string ColourDepthLabel(std::uint8_t row);
 // The error box's message for a code ("Unknown Error ! " for codes it does
 // not know).
 std::string_view ErrorMessage(ErrorCode code);
+
+// The Resolution and Colors choice of the screen a record names (its
+// resolutionIndex and bitsPerPixel); what the tables lack leaves that part
+// of the choice as it is.
+void AdoptScreenOfRecord(ShellState& state, const FractalParams& params);
 
 // The program's name and version as the title banner shows them.
 inline constexpr std::string_view kTitleBanner = " Vessantor " VESSANTOR_VERSION " ";

@@ -250,6 +250,12 @@ bool MenuBar::HandleKey(std::uint8_t c, MenuChoice& choice) {
         case 0: {
             const std::uint8_t scan = ReadKey(machine_);
             choice.key = scan;
+            if (std::find(handedOver_.begin(), handedOver_.end(), scan) != handedOver_.end()) {
+                choice.menu = currentMenu_;
+                choice.item = currentItem_;
+                choice.handedOver = true;
+                return true;
+            }
             if (scan == key::kRight) MoveMenu(+1);
             if (scan == key::kLeft) MoveMenu(-1);
             if (scan == key::kDown) MoveItem(+1);

@@ -2,6 +2,8 @@
 // The pull-down menu bar in the top screen row: up to ten menus of up to ten
 // items, chosen with the cursor keys, hot letters or the mouse.
 #include <array>
+#include <utility>
+#include <vector>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -68,11 +70,14 @@ private:
 };
 
 // What Run reports: the chosen menu and item with key 13, or 0, 0 and 27
-// when the user pressed Esc with no menu pulled down.
+// when the user pressed Esc with no menu pulled down; or, for an extended
+// key handed over to the caller, its scan code with handedOver set (menu and
+// item as they stand; a pulled-down menu stays down).
 struct MenuChoice {
     int menu = 0;
     int item = 0;
     std::uint8_t key = 0;
+    bool handedOver = false;
 };
 
 class MenuBar {
@@ -92,6 +97,9 @@ public:
     void CloseCurrent();
     // Handles keys and the mouse until the user chooses or quits.
     MenuChoice Run();
+    // Extended keys (scan codes) that the bar leaves without effect and
+    // that end Run for the caller to act on.
+    void HandOver(std::vector<std::uint8_t> scans) { handedOver_ = std::move(scans); }
 
     int currentMenu() const { return currentMenu_; }
     int currentItem() const { return currentItem_; }
@@ -120,6 +128,7 @@ private:
     std::array<PullDownMenu, kMaxMenus> menus_;
     int spacing_ = 1;
     int menuWidth_ = 20;
+    std::vector<std::uint8_t> handedOver_;
 };
 
 }  // namespace vessantor

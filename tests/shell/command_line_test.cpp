@@ -119,6 +119,7 @@ TEST(CommandLine, BadInputNamesTheOption) {
         {{"--png=maybe"}, "option '--png' takes no value, not 'maybe'"},
         {{"--terminal-graphics", "ascii"}, "option '--terminal-graphics' wants auto, blocks, sixel or kitty, not 'ascii'"},
         {{"--terminal-graphics"}, "option '--terminal-graphics' needs a value"},
+        {{"--draw", "A", "B"}, "option '--draw' takes at most one NAME, not 'B' as well"},
     };
     for (const Case& c : cases) {
         HostOptions options;

@@ -1,7 +1,7 @@
-// Exploring from the picture mode without the form, end to end on key
-// scripts: wheel notches at the pointer, a drag, PgUp and PgDn; each step a
-// picture like any other (S saves it, the batch render of its values draws
-// the same picture).
+// Exploring without the form, end to end on key scripts: wheel notches at
+// the pointer, a drag, PgUp and PgDn in the picture mode, each step a picture
+// like any other (S saves it, the batch render of its values draws the same
+// picture); a start straight into a picture and F5 at the menus.
 #include <cstdio>
 #include <cstdlib>
 
@@ -95,6 +95,64 @@ TEST_F(Explore, AStepIsAPictureOfItsValues) {
     { std::ofstream(dir.path() / "AGAIN.VSR", std::ios::binary) << File("QUMVA001.VSR"); }
     ASSERT_EQ(Execute("AGAIN").status, 0);
     EXPECT_EQ(File("AGAIN.PCX"), File("QUMVA001.PCX"));
+}
+
+// --draw without a NAME, and F5 at the menus (with a menu pulled down too),
+// draw the current values at once as Draw Fractal does after the form;
+// nothing is saved but by S; Esc leads to the main screen.
+TEST_F(Explore, DrawAtStartAndF5DrawTheCurrentValuesAtOnce) {
+    RunResult r = Run("wait 1000000 S Esc Esc", "--draw");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Shows(r, "Fractal Typ  : MANDELBROT")) << r.out;
+    EXPECT_TRUE(Shows(r, "Video Mode   :   320x200      256 Colors"));
+    const std::string first = File("QUMVA001.VSR");
+    const FractalParams drawn = Values(first);
+    EXPECT_EQ(drawn.xmin, -2.0L);
+    EXPECT_EQ(drawn.windowX2, 319);
+    { std::ofstream(dir.path() / "AGAIN.VSR", std::ios::binary) << first; }
+    ASSERT_EQ(Execute("AGAIN").status, 0);
+    EXPECT_EQ(File("AGAIN.PCX"), File("QUMVA001.PCX"));
+
+    // F5 at the bare bar and under a pulled-down menu: the same picture.
+    r = Run("F5 wait 1000000 S Esc  w F5 wait 1000000 S Esc Esc");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(File("QUMVA002.PCX"), File("QUMVA001.PCX"));
+    EXPECT_EQ(File("QUMVA003.PCX"), File("QUMVA001.PCX"));
+    EXPECT_EQ(File("QUMVA002.VSR"), first);
+    EXPECT_FALSE(fs::exists(dir.path() / "QUMVA004.VSR"));
+}
+
+// After a wheel step F5 draws that step's view again: the values of the
+// main screen follow the steps.
+TEST_F(Explore, F5AfterAStepDrawsTheStep) {
+    const RunResult r = Run(kDraw + "mouse 100 50 wheel up" + kSettle + "S Esc F5 wait 1000000 S Esc Esc");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(File("QUMVA002.PCX"), File("QUMVA001.PCX"));
+    EXPECT_EQ(File("QUMVA002.VSR"), File("QUMVA001.VSR"));
+}
+
+// --draw NAME: the record's values in the screen it names; a name that
+// cannot be loaded leaves the main screen with the error box.
+TEST_F(Explore, DrawAtStartTakesARecordAndItsScreen) {
+    ASSERT_EQ(std::system(("cd '" + dir.path().string() + "' && '" VESSANTOR_BUILD_DIR
+                           "/vsr' new SEA.VSR JULIA screen=2 maxIteration=30 >/dev/null")
+                              .c_str()),
+              0);
+    RunResult r = Run("wait 1000000 S Esc Esc", "--draw pics/sea.vsr");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Shows(r, "Fractal Typ  : JULIA"));
+    EXPECT_TRUE(Shows(r, "Video Mode   :   640x480      256 Colors"));
+    const FractalParams drawn = Values(File("QUMVA001.VSR"));
+    EXPECT_EQ(drawn.maxIteration, 30);
+    EXPECT_EQ(drawn.windowX2, 639);
+    EXPECT_EQ(drawn.windowY2, 479);
+
+    r = Run("Enter Esc", "--draw MISSING");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "QUMVA002.VSR"));
+    r = Run("", "--draw MISSING");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(Shows(r, "Error at disk access"));
 }
 
 bool HaveTool(const char* name) { return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
