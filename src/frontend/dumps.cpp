@@ -110,7 +110,10 @@ namespace {
 
 bool WriteFrame(const std::string& path, const VideoState& video, bool sawGraphics, const DisplayMode& lastGraphics) {
     if (video.mode.kind == DisplayKind::Graphics) {
-        return WritePng(path, video.mode.width, video.mode.height, VisibleRgb24(video));
+        if (video.covered.empty()) return WritePng(path, video.mode.width, video.mode.height, VisibleRgb24(video));
+        VideoState picture = video;
+        PutBackCovered(picture);
+        return WritePng(path, video.mode.width, video.mode.height, VisibleRgb24(picture));
     }
     if (!sawGraphics) {
         // Nothing to show is not a failure of the run.
@@ -119,6 +122,7 @@ bool WriteFrame(const std::string& path, const VideoState& video, bool sawGraphi
         return true;
     }
     VideoState shown = video;
+    PutBackCovered(shown);
     shown.mode = lastGraphics;
     return WritePng(path, lastGraphics.width, lastGraphics.height, VisibleRgb24(shown));
 }

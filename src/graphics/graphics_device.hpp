@@ -99,6 +99,13 @@ public:
     void GetRawLine(std::int32_t y, std::int32_t x1, std::int32_t x2, RawLine& line);
     void PutRawLine(std::int32_t y, std::int32_t x1, std::int32_t x2, const RawLine& line);
 
+    // Overlays: the rectangle's bytes are kept (in the machine's video
+    // state, where the frame dumps find them) until Uncover puts the newest
+    // kept rectangle back. Areas off the screen are not kept.
+    void Cover(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+    void Uncover();
+    std::size_t CoveredAreas() const;
+
     // The DAC (what 256-colour pixels show).
     void GetPalette(Palette& pal);
     void SetPalette(const Palette& pal);

@@ -246,4 +246,31 @@ void GraphicsDevice::PutRawLine(std::int32_t y, std::int32_t x1, std::int32_t x2
     WriteBytes(start, &line.data[static_cast<std::size_t>(x1) * size], static_cast<std::uint32_t>(x2 - x1 + 1) * size);
 }
 
+void GraphicsDevice::Cover(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    CoveredArea area;
+    const int size = BytesPerPixel(bits);
+    for (std::int32_t y = y1; size > 0 && y <= y2; ++y) {
+        std::int32_t from = x1;
+        std::int32_t to = x2;
+        if (!ClipRow(y, from, to, size)) continue;
+        CoveredSpan span;
+        span.offset = static_cast<std::size_t>(y) * bytesPerLine + static_cast<std::size_t>(from) * size;
+        span.bytes.resize(static_cast<std::size_t>(to - from + 1) * size);
+        ReadBytes(static_cast<std::uint32_t>(span.offset), span.bytes.data(), static_cast<std::uint32_t>(span.bytes.size()));
+        area.spans.push_back(std::move(span));
+    }
+    machine_.video.covered.push_back(std::move(area));
+}
+
+std::size_t GraphicsDevice::CoveredAreas() const { return machine_.video.covered.size(); }
+
+void GraphicsDevice::Uncover() {
+    std::vector<CoveredArea>& covered = machine_.video.covered;
+    if (covered.empty()) return;
+    const CoveredArea area = std::move(covered.back());
+    covered.pop_back();
+    for (const CoveredSpan& span : area.spans)
+        WriteBytes(static_cast<std::uint32_t>(span.offset), span.bytes.data(), static_cast<std::uint32_t>(span.bytes.size()));
+}
+
 }  // namespace vessantor

@@ -122,6 +122,8 @@ std::optional<StoredPicture> StorablePicture(const GraphicsDevice& device) {
 }  // namespace
 
 bool GraphicsDevice::SaveScreen() {
+    // The store keeps the picture, never an overlay left over it.
+    while (CoveredAreas() > 0) Uncover();
     const std::optional<StoredPicture> picture = StorablePicture(*this);
     if (!picture) return false;
     store.Seek(0);

@@ -89,6 +89,7 @@ void BiosSetMode(Machine& machine, std::uint8_t al) {
         default: return;
     }
     ++machine.video.modeSets;
+    machine.video.covered.clear();
     MouseFollowModeSet(machine);
 }
 

@@ -120,6 +120,7 @@ std::uint16_t VesaSetMode(Machine& machine, std::uint16_t bx) {
     if (!keep) std::fill(v.memory.begin(), v.memory.end(), std::uint8_t{0});
     v.windowPosition = {0, 0};
     ++v.modeSets;
+    v.covered.clear();
     MouseFollowModeSet(machine);
     return kVesaOk;
 }

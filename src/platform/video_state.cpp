@@ -1,5 +1,7 @@
 #include "platform/video_state.hpp"
 
+#include <algorithm>
+
 namespace vessantor {
 
 namespace {
@@ -12,6 +14,16 @@ void PixelToRgb(const VideoState& video, std::size_t at, std::uint8_t* rgb) {
 }
 
 }  // namespace
+
+void PutBackCovered(VideoState& video) {
+    for (auto area = video.covered.rbegin(); area != video.covered.rend(); ++area) {
+        for (const CoveredSpan& span : area->spans) {
+            if (span.offset > video.memory.size() || span.bytes.size() > video.memory.size() - span.offset) continue;
+            std::copy(span.bytes.begin(), span.bytes.end(), video.memory.begin() + static_cast<std::ptrdiff_t>(span.offset));
+        }
+    }
+    video.covered.clear();
+}
 
 std::vector<std::uint8_t> VisibleRgb24(const VideoState& video) {
     const DisplayMode& mode = video.mode;

@@ -42,6 +42,17 @@ struct DacState {
     std::uint8_t writeStep = 0;
 };
 
+// Frame-buffer bytes that an overlay of the program (a help or status text
+// over a picture) takes over while it is shown, with the picture's own bytes
+// that it keeps: the frame dumps show the picture, never an overlay.
+struct CoveredSpan {
+    std::size_t offset = 0;
+    std::vector<std::uint8_t> bytes;
+};
+struct CoveredArea {
+    std::vector<CoveredSpan> spans;
+};
+
 struct VideoState {
     TextScreen text;
     DisplayMode mode;
@@ -54,7 +65,13 @@ struct VideoState {
     // program at work (drawing, cycling colours) from one that only waits
     // for the user by whether it wrote between two of its polls.
     std::uint64_t screenWrites = 0;
+    // The overlays shown now, newest last; a mode set ends them all.
+    std::vector<CoveredArea> covered;
 };
+
+// The frame buffer with every overlay's picture bytes put back, newest
+// first, so that where overlays overlap the oldest (the picture) wins.
+void PutBackCovered(VideoState& video);
 
 // A 6-bit DAC value or a 5-bit colour field as 8 bits, its top bits repeated
 // below it, so that full intensity is 255.

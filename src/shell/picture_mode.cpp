@@ -9,6 +9,7 @@
 #include "platform/mouse.hpp"
 #include "shell/main_screen.hpp"
 #include "shell/picture_pair.hpp"
+#include "shell/picture_status.hpp"
 #include "shell/session.hpp"
 #include "shell/view_steps.hpp"
 #include "tools/palette_file.hpp"
@@ -40,6 +41,8 @@ public:
     explicit PointerWatch(const Machine& machine) : buttons_(machine.input.mouse.buttons) {}
 
     std::uint16_t Buttons() const { return buttons_; }
+    // Where the last read found the pointer; none before the first.
+    const std::optional<PointerPlace>& Place() const { return place_; }
 
     // One status read; true when it completed an action.
     bool Read(Machine& machine, MouseAction& action) {
@@ -49,6 +52,8 @@ public:
         const bool leftBefore = (buttons_ & mouse_button::kLeft) != 0;
         const bool leftNow = (buttons & mouse_button::kLeft) != 0;
         buttons_ = buttons;
+        moved_ = !place_ || place_->x != x || place_->y != y;
+        place_ = PointerPlace{x, y};
         action = MouseAction{MouseWheel(machine), x, y};
         if (leftNow && !leftBefore) {
             dragging_ = true;
@@ -62,55 +67,82 @@ public:
         }
         return action.notches != 0 || action.dragged;
     }
+    // Whether the last read found the pointer somewhere else.
+    bool Moved() const { return moved_; }
 
 private:
     std::uint16_t buttons_;
+    std::optional<PointerPlace> place_;
+    bool moved_ = false;
     bool dragging_ = false;
     std::int32_t fromX_ = 0, fromY_ = 0;
 };
 
+// One run of the picture mode: its colours, the mouse, the overlays.
+struct ModeRun {
+    explicit ModeRun(Session& s)
+        : session(s), state(StartPictureMode(s.device())), pointer(s.machine()), overlays(s) {}
+    Session& session;
+    PictureModeState state;
+    PointerWatch pointer;
+    PictureOverlays overlays;
+};
+
 // Cycles until a key is waiting, the mouse has something to read (or nobody
 // is left to press one).
-void Cycle(Session& session, PictureModeState& state, const PointerWatch& pointer) {
-    Machine& machine = session.machine();
-    while (!KeyPressed(machine) && !InputExhausted(machine) && !MouseActionWaiting(machine, pointer.Buttons())) {
-        if (CyclingStep(session.device(), state, state.forward)) PauseMilliseconds(machine, state.stepDelay);
+void Cycle(ModeRun& run) {
+    Machine& machine = run.session.machine();
+    while (!KeyPressed(machine) && !InputExhausted(machine) && !MouseActionWaiting(machine, run.pointer.Buttons())) {
+        if (CyclingStep(run.session.device(), run.state, run.state.forward))
+            PauseMilliseconds(machine, run.state.stepDelay);
     }
 }
 
 // One exploring step; the picture mode goes on unless the mode could not be
 // set. After a switch of mode the colours are the new mode's.
-After ExploreStep(Session& session, PictureModeState& state, const ZoomBox& rectangle) {
-    switch (DrawRectangle(session, rectangle)) {
-        case StepResult::Drawn: return After::Stay;
-        case StepResult::DrawnInNewMode: state = StartPictureMode(session.device()); return After::Stay;
-        case StepResult::Refused: SoundBell(session); return After::Stay;
-        case StepResult::ModeFailed: return After::End;
-    }
+After ExploreStep(ModeRun& run, const ZoomBox& rectangle) {
+    run.overlays.HideAll();
+    const StepResult result = DrawRectangle(run.session, rectangle);
+    if (result == StepResult::ModeFailed) return After::End;
+    if (result == StepResult::DrawnInNewMode) run.state = StartPictureMode(run.session.device());
+    if (result == StepResult::Refused) SoundBell(run.session);
+    run.overlays.ShowAgain();
     return After::Stay;
 }
 
-After ZoomStep(Session& session, PictureModeState& state, std::int32_t x, std::int32_t y, int notches) {
-    if (!CanExplore(session)) return After::Stay;
-    const ZoomBox window = PictureWindow(session.engine().params);
-    return ExploreStep(session, state, ZoomRectangle(window, x, y, notches));
+After ZoomStep(ModeRun& run, std::int32_t x, std::int32_t y, int notches) {
+    if (!CanExplore(run.session)) return After::Stay;
+    const ZoomBox window = PictureWindow(run.session.engine().params);
+    return ExploreStep(run, ZoomRectangle(window, x, y, notches));
 }
 
 // PgUp and PgDn zoom about the picture's centre.
-After CentreZoomStep(Session& session, PictureModeState& state, int notches) {
-    const ZoomBox window = PictureWindow(session.engine().params);
+After CentreZoomStep(ModeRun& run, int notches) {
+    const ZoomBox window = PictureWindow(run.session.engine().params);
     const auto middle = [](std::int32_t a, std::int32_t b) {
         return static_cast<std::int32_t>((static_cast<std::int64_t>(a) + b) / 2);
     };
-    return ZoomStep(session, state, middle(window.x1, window.x2), middle(window.y1, window.y2), notches);
+    return ZoomStep(run, middle(window.x1, window.x2), middle(window.y1, window.y2), notches);
 }
 
-After MouseStep(Session& session, PictureModeState& state, const MouseAction& action) {
+After MouseStep(ModeRun& run, const MouseAction& action) {
     // The wheel's notches away from the user zoom in.
-    if (action.notches != 0) return ZoomStep(session, state, action.x, action.y, -action.notches);
-    if (!CanExplore(session)) return After::Stay;
-    const ZoomBox window = PictureWindow(session.engine().params);
-    return ExploreStep(session, state, DraggedRectangle(window, action.dx, action.dy));
+    if (action.notches != 0) return ZoomStep(run, action.x, action.y, -action.notches);
+    if (!CanExplore(run.session)) return After::Stay;
+    const ZoomBox window = PictureWindow(run.session.engine().params);
+    return ExploreStep(run, DraggedRectangle(window, action.dx, action.dy));
+}
+
+// S: the picture without the overlays, then a line naming what was written.
+void SaveKey(ModeRun& run) {
+    run.overlays.HideAll();
+    const std::string base = SaveNumberedPicture(run.session);
+    const ErrorCode result = run.session.state().errorCode;
+    if (!base.empty() && result == ErrorCode::NoError) {
+        run.overlays.Notice("Saved " + base + ".PCX and " + base + ".VSR");
+    } else {
+        run.overlays.Notice("Not saved: " + std::string(ErrorMessage(result)));
+    }
 }
 
 void InvertAndApply(GraphicsDevice& device, PictureModeState& state, bool red, bool green, bool blue) {
@@ -140,8 +172,9 @@ void LoadActiveColourMap(Session& session, PictureModeState& state) {
     ReadWorkColours(session.device(), state);
 }
 
-After ExtendedKey(Session& session, PictureModeState& state, std::uint8_t scan) {
-    GraphicsDevice& device = session.device();
+After ExtendedKey(ModeRun& run, std::uint8_t scan) {
+    GraphicsDevice& device = run.session.device();
+    PictureModeState& state = run.state;
     switch (scan) {
         case key::kLeft: state.forward = true; break;
         case key::kRight: state.forward = false; break;
@@ -159,8 +192,8 @@ After ExtendedKey(Session& session, PictureModeState& state, std::uint8_t scan) 
             device.SumToGrey(0, kGreyRegisters);
             ReadWorkColours(device, state);
             break;
-        case key::kPageUp: return CentreZoomStep(session, state, 1);
-        case key::kPageDown: return CentreZoomStep(session, state, -1);
+        case key::kPageUp: return CentreZoomStep(run, 1);
+        case key::kPageDown: return CentreZoomStep(run, -1);
         default: break;
     }
     return After::Stay;
@@ -175,9 +208,12 @@ After ZoomKey(Session& session) {
     return After::Zoom;
 }
 
-After CharacterKey(Session& session, PictureModeState& state, std::uint8_t c) {
+After CharacterKey(ModeRun& run, std::uint8_t c) {
+    Session& session = run.session;
+    PictureModeState& state = run.state;
     GraphicsDevice& device = session.device();
     switch (UpperChar(static_cast<char>(c))) {
+        case key::kTab: run.overlays.ToggleStatus(run.pointer.Place()); break;
         case ' ': state.cycling = !state.cycling; break;
         case '+': state.forward = true; break;
         case '-': state.forward = false; break;
@@ -186,7 +222,7 @@ After CharacterKey(Session& session, PictureModeState& state, std::uint8_t c) {
         case 'G': InvertAndApply(device, state, false, true, false); break;
         case 'B': InvertAndApply(device, state, false, false, true); break;
         case 'L': LoadActiveColourMap(session, state); break;
-        case 'S': SaveNumberedPicture(session); break;
+        case 'S': SaveKey(run); break;
         case 'M':
         case key::kEsc: return After::End;
         case 'Z': return ZoomKey(session);
@@ -247,23 +283,28 @@ void InvertRamp(ColourRamp& ramp) {
 
 void RunPictureMode(Session& session) {
     Machine& machine = session.machine();
-    PictureModeState state = StartPictureMode(session.device());
-    PointerWatch pointer(machine);
+    ModeRun run(session);
     After after = After::Stay;
     while (after == After::Stay) {
-        if (state.cycling) Cycle(session, state, pointer);
+        if (run.state.cycling) Cycle(run);
+        run.overlays.Tick();
         // Without a mouse the key read waits; with one the mouse is read
         // between the looks at the keyboard (the frontends sleep in such a
         // loop while nothing happens).
         MouseAction action;
         if (MousePresent(machine) && !KeyPressed(machine) && !InputExhausted(machine)) {
-            if (pointer.Read(machine, action)) after = MouseStep(session, state, action);
+            const bool acted = run.pointer.Read(machine, action);
+            if (run.pointer.Moved()) run.overlays.PointerMoved(run.pointer.Place());
+            if (acted) after = MouseStep(run, action);
             continue;
         }
         const std::uint8_t c = ReadKey(machine);
-        after = c == 0 ? ExtendedKey(session, state, ReadKey(machine)) : CharacterKey(session, state, c);
+        run.overlays.KeyArrived();
+        after = c == 0 ? ExtendedKey(run, ReadKey(machine)) : CharacterKey(run, c);
         // With nobody at the keyboard the read gave Esc: the mode has ended.
     }
+    // The zoom box and the screen store see the picture alone.
+    run.overlays.HideAll();
     if (after == After::Zoom) {
         FractalEngine& engine = session.engine();
         const ZoomBox box = SelectZoomOnPicture(session.device(), engine.params);
@@ -280,7 +321,7 @@ std::uint16_t NextFreeFileNumber(std::uint16_t from) {
     return 0;
 }
 
-void SaveNumberedPicture(Session& session) {
+std::string SaveNumberedPicture(Session& session) {
     ShellState& shell = session.state();
     const std::uint16_t number = NextFreeFileNumber(shell.nextFileNumber);
     if (number == 0) {
@@ -288,10 +329,12 @@ void SaveNumberedPicture(Session& session) {
         // name would be no pair the program could find again.
         shell.errorCode = ErrorCode::DiskError;
         SoundBell(session);
-        return;
+        return {};
     }
-    SavePictureAndValues(session, NumberedName(number));
+    const std::string base = NumberedName(number);
+    SavePictureAndValues(session, base);
     shell.nextFileNumber = static_cast<std::uint16_t>(number + 1);
+    return base;
 }
 
 }  // namespace vessantor

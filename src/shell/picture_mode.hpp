@@ -4,6 +4,7 @@
 // and the zoom key.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "engine/params.hpp"
 #include "graphics/palette.hpp"
@@ -55,8 +56,9 @@ void RunPictureMode(Session& session);
 // S in the picture mode: the picture and its values under the next
 // QUMVAnnn name whose .PCX and .VSR both do not exist yet, from
 // nextFileNumber on; nextFileNumber then goes past it. When no three-digit
-// number is left, DiskError and nothing written.
-void SaveNumberedPicture(Session& session);
+// number is left, DiskError and nothing written. Gives the name tried
+// (empty when there was none).
+std::string SaveNumberedPicture(Session& session);
 // The first number from `from` to 999 for which no directory entry is
 // called QUMVAnnn.PCX or QUMVAnnn.VSR, in any case; a dangling link takes
 // its number like a file. 0 when there is none.

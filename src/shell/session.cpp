@@ -17,6 +17,16 @@ Session::Session(Program& p, Frontend* f) : program(p), frontend(f), windows(p.m
     s.saveName.clear();
 }
 
+const GlyphFont* Session::OverlayFont() {
+    if (!overlayFontLooked) {
+        overlayFontLooked = true;
+        std::string error;
+        overlayFont = LoadCodePage437Font8x8(error, ConsoleFontDirectory("cp865-8x8.psf.gz"));
+        if (!overlayFont) std::fprintf(stderr, "vessantor: the help and status over pictures are not shown: %s\n", error.c_str());
+    }
+    return overlayFont ? &*overlayFont : nullptr;
+}
+
 void SoundBell(Session& session) {
     ++session.bells;
     // The console's bell is the terminal's; into a pipe or a log it would

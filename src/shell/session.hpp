@@ -2,6 +2,9 @@
 // The interactive program's objects beside the long-lived ones of Program:
 // the seven windows, the menu bar and the frontend the screen goes to. Every
 // command of the menu gets the session.
+#include <optional>
+
+#include "host/psf_font.hpp"
 #include "shell/program.hpp"
 #include "shell/windows.hpp"
 #include "tui/menu_bar.hpp"
@@ -32,6 +35,13 @@ struct Session {
     bool quitRequested = false;  // End of Program was chosen
     bool ended = false;          // QuitProgram has run
     unsigned bells = 0;
+
+    // The 8 x 8 font of the overlays over pictures (help, status), loaded
+    // at its first use; null without console-data's font (said once on
+    // standard error).
+    const GlyphFont* OverlayFont();
+    std::optional<GlyphFont> overlayFont;
+    bool overlayFontLooked = false;
 };
 
 // The bell the program rings after a drawing and a save.

@@ -4,7 +4,8 @@
 # as QUMVA001, then a wheel notch up (button 4) at picture pixel (100, 50)
 # and one down (button 5) at (250, 160), each step saved with S as the next
 # QUMVA pair once its drawing is done (an S during the drawing is the
-# drawing's); wheel.png is the window after the first step. Then M and End
+# drawing's); wheel.png is the window after the first step, once it shows
+# what S saved. Then M and End
 # of Program. Every wait has a deadline, so a slow machine only takes longer.
 #   xvfb_wheel_check.sh PROGRAM OUTDIR
 # Runs the program in OUTDIR; writes program.txt and log.txt there (log.txt
@@ -74,7 +75,12 @@ exec xvfb-run -a -s "-screen 0 1600x1000x24" sh -c '
   save QUMVA001
   notch 100 50 4
   save QUMVA002
-  timeout 10 import -window "$wid" wheel.png
+  end=$(deadline 60)
+  until timeout 10 import -window "$wid" wheel.png &&
+        /usr/bin/python3 "$here/window_pixels.py" matches wheel.png QUMVA002.PCX 4 >/dev/null; do
+    [ "$(date +%s)" -lt "$end" ] || { log "the window did not show QUMVA002.PCX"; exit 1; }
+    sleep 0.05
+  done
   notch 250 160 5
   save QUMVA003
   keys m

@@ -155,6 +155,16 @@ TEST_F(Explore, DrawAtStartTakesARecordAndItsScreen) {
     EXPECT_TRUE(Shows(r, "Error at disk access"));
 }
 
+// The frame dump of a run that ends with the status on shows the picture
+// alone, as the screen store and S do.
+TEST_F(Explore, TheFrameDumpNeverShowsTheStatus) {
+    EXPECT_EQ(Run(kDraw, "--frame-dump plain.png").status, 3);
+    EXPECT_EQ(Run(kDraw + "Tab", "--frame-dump status.png").status, 3);
+    const std::string plain = File("plain.png");
+    EXPECT_GT(plain.size(), 1000u);
+    EXPECT_EQ(File("status.png"), plain);
+}
+
 bool HaveTool(const char* name) { return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
 
 // xdotool's buttons 4 and 5 in the window under Xvfb zoom at the pointer as

@@ -7,7 +7,12 @@
 
 #include <fstream>
 
+#include <cmath>
+#include <functional>
+
 #include "engine/param_file.hpp"
+#include "shell/picture_status.hpp"
+#include "shell/view_steps.hpp"
 #include "graphics/graphics_device.hpp"
 #include "shell_test_support.hpp"
 
@@ -374,6 +379,117 @@ TEST_F(PictureMode, EscStopsTheDrawingOfAStepAndThePictureModeGoesOn) {
     EXPECT_EQ(session->state().pictureValid, 1);
     EXPECT_TRUE(machine.input.keys.empty());
     EXPECT_TRUE(session->menuBar.isShown());
+}
+
+std::vector<std::uint8_t> Frame(const Machine& machine) { return machine.video.memory; }
+
+// The rows of the 320 x 200 picture in which two frames differ.
+std::pair<int, int> DifferingRows(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    int first = -1, last = -1;
+    for (int y = 0; y < 200; ++y) {
+        if (!std::equal(a.begin() + y * 320, a.begin() + y * 320 + 320, b.begin() + y * 320)) {
+            if (first < 0) first = y;
+            last = y;
+        }
+    }
+    return {first, last};
+}
+
+// Tab shows the status over the top left of the picture, and again takes
+// it away with every byte under it; S with it on saves the picture alone
+// and names what it wrote at the bottom until the next key; the screen
+// store never holds an overlay.
+TEST_F(PictureMode, TheStatusAndTheSaveNoticeAreOverlaysOnly) {
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) device().PutPixel(x, y, PixelColour{static_cast<std::uint8_t>(x ^ y), 0, 0});
+    const std::vector<std::uint8_t> picture = Frame(machine);
+    // Each step of keys comes once the program waits for one, after a look
+    // at the frame.
+    struct Look : InputHost {
+        Machine* machine = nullptr;
+        std::vector<std::vector<std::uint8_t>> frames;
+        std::vector<std::vector<KeyStroke>> steps;
+        std::size_t next = 0;
+        long idle = 0;
+        void Poll(const PollInfo& info) override {
+            if (info.source == PollSource::Keyboard && machine->input.keys.empty() && ++idle > 20) WaitForInput();
+        }
+        void WaitForInput() override {
+            idle = 0;
+            frames.push_back(machine->video.memory);
+            if (next < steps.size()) {
+                for (const KeyStroke& k : steps[next++]) PushKey(*machine, k.ascii, k.scan);
+            } else {
+                MarkInputExhausted(*machine);
+            }
+        }
+    };
+    Look host;
+    host.machine = &machine;
+    host.steps = {{Key('\t')}, {Key('\t')}, {Key('\t')}, {Key('s')}, {Key('x')}, {Key('m')}};
+    machine.input.host = &host;
+    RunPictureMode(*session);
+    machine.input.host = nullptr;
+    const std::vector<std::vector<std::uint8_t>>& frames = host.frames;
+    ASSERT_GE(frames.size(), 6u);
+    EXPECT_EQ(frames[0], picture);
+    const auto [top, bottom] = DifferingRows(picture, frames[1]);
+    EXPECT_EQ(top, 0) << "the status at the top";
+    EXPECT_GT(bottom, 40);
+    EXPECT_LT(bottom, 100);
+    EXPECT_EQ(frames[2], picture) << "Tab again puts every byte back";
+    // The notice at the bottom beside the status at the top.
+    const auto [noticeTop, noticeBottom] = DifferingRows(frames[3], frames[4]);
+    EXPECT_GT(noticeTop, 150);
+    EXPECT_EQ(noticeBottom, 199);
+    EXPECT_EQ(frames[5], frames[3]) << "the next key takes the notice away";
+    // What S wrote is the picture alone: loaded back, it is the picture.
+    ASSERT_TRUE(fs::exists("QUMVA001.PCX"));
+    ASSERT_EQ(program.codec.LoadPcx(device(), "QUMVA001.PCX"), ErrorCode::NoError);
+    EXPECT_EQ(Frame(machine), picture);
+    ASSERT_TRUE(device().ReturnToGraphics());
+    EXPECT_EQ(Frame(machine), picture) << "the store holds the picture alone";
+}
+
+TEST(PictureStatus, TellsZoomStepsApartAtThe80BitLimit) {
+    ScratchDirectory scratch("status");
+    Machine machine;
+    HostOptions options;
+    Program program(machine, options);
+    StartUp(program);
+    Session session(program, nullptr);
+    FractalParams& p = program.engine.params;
+    p.windowX1 = 0;
+    p.windowY1 = 0;
+    p.windowX2 = 1279;
+    p.windowY2 = 1023;
+    // A view 2^-58 of its centre wide: a step shifts the centre by less
+    // than the width, a few units in the 64 bits' last places.
+    const Real80 centre = 0.3L;
+    const Real80 half = std::ldexp(centre, -59);
+    p.xmin = centre - half;
+    p.xmax = centre + half;
+    p.ymin = -half;
+    p.ymax = half;
+    const std::vector<std::string> before = StatusLines(session, PointerPlace{1000, 100});
+    const PlaneCorners c = RectangleCorners(p, ZoomRectangle(PictureWindow(p), 1000, 100, 1), 1279, 1023);
+    ASSERT_NE(c.xmin + c.xmax, p.xmin + p.xmax) << "a step the 80 bits still hold";
+    p.xmin = c.xmin;
+    p.xmax = c.xmax;
+    p.ymin = c.ymin;
+    p.ymax = c.ymax;
+    const std::vector<std::string> after = StatusLines(session, PointerPlace{1000, 100});
+    ASSERT_EQ(before.size(), 7u);
+    EXPECT_EQ(before[0], "MANDELBROT");
+    EXPECT_EQ(before[1].rfind("Iterations ", 0), 0u) << before[1];
+    // 21 digits: 0.3 as the 80 bits hold it.
+    EXPECT_EQ(before[2].substr(0, 25), "Centre  +3.00000000000000") << before[2];
+    EXPECT_EQ(before[2].size(), 35u) << before[2];
+    EXPECT_NE(after[2], before[2]);
+    EXPECT_NE(after[4], before[4]) << "the width";
+    EXPECT_EQ(before[5].rfind("Pointer +", 0), 0u);
+    // Without a mouse there is no pointer to show.
+    EXPECT_EQ(StatusLines(session, std::nullopt).size(), 5u);
 }
 
 TEST_F(PictureMode, ColourMapKeyWithoutAReadableMapLeavesTheColours) {
