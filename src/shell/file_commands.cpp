@@ -75,7 +75,7 @@ void ZoomInFile(Session& session) {
         return;
     }
     if (ShowPairPicture(session, base, before) != ErrorCode::NoError) return;
-    const ZoomBox box = SelectZoomOnPicture(session.device(), engine.params);
+    const ZoomBox box = SelectZoomOnPicture(session.device(), engine.params, session.OverlayFont());
     CornersFromRectangle(engine, box, WindowWidth(engine.params), WindowHeight(engine.params));
     shell.pictureValid = 0;
     ShowMainScreen(session);

@@ -9,6 +9,8 @@
 #include "engine/param_file.hpp"
 #include "shell/batch_render.hpp"
 #include "shell/dispatcher.hpp"
+#include "shell/help_texts.hpp"
+#include "tui/help_window.hpp"
 #include "shell/main_screen.hpp"
 #include "shell/menu_tree.hpp"
 #include "shell/session.hpp"
@@ -75,10 +77,11 @@ int RunInteractive(Program& program) { return RunWith(program, nullptr); }
 
 int RunMainLoop(Session& session) {
     // Keys the menus of the DOS program leave without effect.
-    session.menuBar.HandOver({key::kF5});
+    session.menuBar.HandOver({key::kF1, key::kF5});
     while (!session.quitRequested) {
         const MenuChoice choice = session.menuBar.Run();
         if (choice.handedOver) {
+            if (choice.key == key::kF1) ShowHelpWindow(session.machine(), MenuBarHelp());
             if (choice.key == key::kF5) {
                 session.menuBar.CloseCurrent();
                 DrawCurrentValues(session);

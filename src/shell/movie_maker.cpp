@@ -133,7 +133,7 @@ bool ChooseZoom(Session& session, const std::string& base, const MovieSettings& 
     if (session.program.codec.LoadPcx(device, base + ".PCX") != ErrorCode::NoError) return false;
     const FractalParams& p = engine.params;
     const auto select = [&] {
-        return RectangleCorners(p, SelectZoomOnPicture(device, p), WindowWidth(p), WindowHeight(p));
+        return RectangleCorners(p, SelectZoomOnPicture(device, p, session.OverlayFont()), WindowWidth(p), WindowHeight(p));
     };
     const PlaneCorners a = select();
     const PlaneCorners b = select();

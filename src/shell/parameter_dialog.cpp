@@ -7,6 +7,8 @@
 #include "engine/type_table.hpp"
 #include "shell/field_input.hpp"
 #include "shell/file_names.hpp"
+#include "shell/help_texts.hpp"
+#include "tui/help_window.hpp"
 #include "shell/info_screens.hpp"
 #include "shell/session.hpp"
 #include "shell/shell_state.hpp"
@@ -189,6 +191,7 @@ bool ParameterDialog(Session& session) {
     TextWindow& window = session.windows.inputValues;
     FractalEngine& engine = session.engine();
     window.Open();
+    window.onHelp = [&session] { ShowHelpWindow(session.machine(), FormHelp()); };
     Form form(window, engine);
     EditedValues values;
     form.AskLimits(values);
@@ -202,6 +205,7 @@ bool ParameterDialog(Session& session) {
         HandOver(engine, values);
         CommitScreenFormat(engine, session.state());
     }
+    window.onHelp = nullptr;
     window.Close();
     if (!drawNow) ShowActualValues(session);
     return drawNow;

@@ -12,7 +12,9 @@
 #include "shell/picture_status.hpp"
 #include "shell/session.hpp"
 #include "shell/view_steps.hpp"
+#include "shell/help_texts.hpp"
 #include "tools/palette_file.hpp"
+#include "tools/screen_overlay.hpp"
 
 namespace vessantor {
 
@@ -133,6 +135,15 @@ After MouseStep(ModeRun& run, const MouseAction& action) {
     return ExploreStep(run, DraggedRectangle(window, action.dx, action.dy));
 }
 
+// F1: the keys over the picture, the status and the notice off meanwhile.
+void ShowHelp(ModeRun& run) {
+    const GlyphFont* font = run.session.OverlayFont();
+    if (font == nullptr) return;
+    run.overlays.HideAll();
+    ShowHelpOverlay(run.session.device(), *font, PictureModeHelp());
+    run.overlays.ShowAgain();
+}
+
 // S: the picture without the overlays, then a line naming what was written.
 void SaveKey(ModeRun& run) {
     run.overlays.HideAll();
@@ -192,6 +203,7 @@ After ExtendedKey(ModeRun& run, std::uint8_t scan) {
             device.SumToGrey(0, kGreyRegisters);
             ReadWorkColours(device, state);
             break;
+        case key::kF1: ShowHelp(run); break;
         case key::kPageUp: return CentreZoomStep(run, 1);
         case key::kPageDown: return CentreZoomStep(run, -1);
         default: break;
@@ -307,7 +319,7 @@ void RunPictureMode(Session& session) {
     run.overlays.HideAll();
     if (after == After::Zoom) {
         FractalEngine& engine = session.engine();
-        const ZoomBox box = SelectZoomOnPicture(session.device(), engine.params);
+        const ZoomBox box = SelectZoomOnPicture(session.device(), engine.params, session.OverlayFont());
         CornersFromRectangle(engine, box, WindowWidth(engine.params), WindowHeight(engine.params));
     }
     ShowMainScreen(session);

@@ -29,10 +29,10 @@ std::int32_t WindowHeight(const FractalParams& p) {
     return static_cast<std::int32_t>(static_cast<std::int64_t>(p.windowY2) - p.windowY1);
 }
 
-ZoomBox SelectZoomOnPicture(GraphicsDevice& device, const FractalParams& p) {
+ZoomBox SelectZoomOnPicture(GraphicsDevice& device, const FractalParams& p, const GlyphFont* helpFont) {
     ZoomBox box;
     SelectZoomBox(device, static_cast<std::int16_t>(p.windowX1), static_cast<std::int16_t>(p.windowY1),
-                  static_cast<std::int16_t>(p.windowX2), static_cast<std::int16_t>(p.windowY2), box);
+                  static_cast<std::int16_t>(p.windowX2), static_cast<std::int16_t>(p.windowY2), box, helpFont);
     return box;
 }
 

@@ -30,6 +30,7 @@ std::int32_t WindowHeight(const FractalParams& params);
 
 // The zoom box on the record's picture window (the picture on the screen),
 // as the picture mode, Zooming in File and the zoom movie take it.
-ZoomBox SelectZoomOnPicture(GraphicsDevice& device, const FractalParams& params);
+// F1 in the box shows its keys when `helpFont` is given.
+ZoomBox SelectZoomOnPicture(GraphicsDevice& device, const FractalParams& params, const GlyphFont* helpFont = nullptr);
 
 }  // namespace vessantor

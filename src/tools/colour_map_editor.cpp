@@ -15,6 +15,7 @@
 #include "platform/dos.hpp"
 #include "platform/keyboard.hpp"
 #include "tools/palette_file.hpp"
+#include "tools/screen_overlay.hpp"
 
 namespace vessantor {
 
@@ -220,7 +221,12 @@ void ColourMapEditor::LoadMap() {
 
 void ColourMapEditor::HandleKey(std::uint8_t key) {
     if (key == 0) {
-        MoveSelection(ReadKey(machine_));
+        const std::uint8_t scan = ReadKey(machine_);
+        if (scan == key::kF1 && font_ != nullptr) {
+            ShowHelpOverlay(device_, *font_, ColourMapEditorHelp());
+            return;
+        }
+        MoveSelection(scan);
         return;
     }
     const char upper = UpperChar(static_cast<char>(key));
@@ -272,6 +278,16 @@ std::optional<ErrorCode> ColourMapEditor::Run() {
 }
 
 }  // namespace
+
+std::vector<std::string> ColourMapEditorHelp() {
+    return {"Colour map editor",
+            "Cursor keys  pick one of the colours",
+            "R, G, B      raise its red, green, blue",
+            "1 .. 7       fill the map with a ramp",
+            "8            random bands",
+            "S, L         save, load the file",
+            "Esc          end"};
+}
 
 std::optional<ErrorCode> EditColourMap(GraphicsDevice& device, const std::string& fileName, const GlyphFont* font) {
     return ColourMapEditor(device, fileName, font).Run();

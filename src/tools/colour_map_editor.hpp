@@ -4,6 +4,7 @@
 // seven built-in ramps and a random banded map, load and save under one name.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/error_code.hpp"
 
@@ -25,5 +26,7 @@ std::optional<ErrorCode> EditColourMap(GraphicsDevice& device, const std::string
 // The same with the font the texts are drawn in (8 lines high; null: no
 // texts).
 std::optional<ErrorCode> EditColourMap(GraphicsDevice& device, const std::string& fileName, const GlyphFont* font);
+// What F1 shows in the editor (with the font).
+std::vector<std::string> ColourMapEditorHelp();
 
 }  // namespace vessantor

@@ -5,6 +5,7 @@
 #include "graphics/frame_text.hpp"
 #include "graphics/graphics_device.hpp"
 #include "host/psf_font.hpp"
+#include "platform/keyboard.hpp"
 
 namespace vessantor {
 
@@ -45,6 +46,14 @@ void ScreenOverlay::Hide(GraphicsDevice& device) {
     // screen store) is gone: nothing of it is left to put back.
     if (depth_ != 0 && device.CoveredAreas() == depth_) device.Uncover();
     depth_ = 0;
+}
+
+void ShowHelpOverlay(GraphicsDevice& device, const GlyphFont& font, const std::vector<std::string>& lines) {
+    ScreenOverlay help;
+    help.Show(device, font, OverlayPlace::TopLeft, lines);
+    Machine& machine = device.machine();
+    if (ReadKey(machine) == 0) ReadKey(machine);
+    help.Hide(device);
 }
 
 }  // namespace vessantor

@@ -34,4 +34,9 @@ private:
     std::size_t depth_ = 0;  // the device's covered areas with this one on top; 0: not shown
 };
 
+// Help on F1 on the graphics screens: the lines as an overlay at the top
+// left until the next key (which does nothing else; both halves of an
+// extended key are taken), then every pixel under it put back.
+void ShowHelpOverlay(GraphicsDevice& device, const GlyphFont& font, const std::vector<std::string>& lines);
+
 }  // namespace vessantor

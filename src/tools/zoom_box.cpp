@@ -6,6 +6,7 @@
 #include "graphics/graphics_device.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/mouse.hpp"
+#include "tools/screen_overlay.hpp"
 
 namespace vessantor {
 
@@ -17,6 +18,7 @@ constexpr std::uint16_t kHomeCode = 0x47E0;
 constexpr std::uint16_t kEndCode = 0x4FE0;
 constexpr std::uint16_t kPgUpCode = 0x49E0;
 constexpr std::uint16_t kPgDnCode = 0x51E0;
+constexpr std::uint16_t kF1Code = 0x3B00;
 constexpr std::uint8_t kFirstColourStep = 255;
 constexpr int kStartInset = 5;
 constexpr int kStartPointer = 5;
@@ -69,8 +71,9 @@ bool InBuffer(std::int32_t index) { return index >= 0 && index < kScanLinePixels
 // One selection: the box, the outline's colour and the pixels it covers.
 class ZoomSelection {
 public:
-    ZoomSelection(GraphicsDevice& device, const Bounds& bounds)
-        : device_(device), machine_(device.machine()), bounds_(bounds), mouse_(MousePresent(machine_)) {}
+    ZoomSelection(GraphicsDevice& device, const Bounds& bounds, const GlyphFont* helpFont)
+        : device_(device), machine_(device.machine()), bounds_(bounds), mouse_(MousePresent(machine_)),
+          helpFont_(helpFont) {}
 
     ZoomBox Run();
 
@@ -91,6 +94,7 @@ private:
     Machine& machine_;
     Bounds bounds_;
     bool mouse_;
+    const GlyphFont* helpFont_;
     ZoomBox box_;
     PixelColour colour_;
     std::uint8_t step_ = kFirstColourStep;
@@ -210,6 +214,7 @@ ZoomBox ZoomSelection::Run() {
         bool changed = false;
         if (KeyAvailable(machine_)) {
             code = ReadKeyBios(machine_);
+            if (code == kF1Code && helpFont_ != nullptr) ShowHelpOverlay(device_, *helpFont_, ZoomBoxHelp());
             changed = HandleKey(code);
         } else if (InputExhausted(machine_)) {
             break;  // nobody at the keyboard or the mouse: as Esc
@@ -227,9 +232,22 @@ ZoomBox ZoomSelection::Run() {
 
 }  // namespace
 
+std::vector<std::string> ZoomBoxHelp() {
+    return {"Zoom box",
+            "Cursor keys      move it (Ctrl: by 10)",
+            "PgUp, PgDn       smaller, larger",
+            "Ctrl+PgUp, PgDn  wider, narrower",
+            "Alt+PgUp, PgDn   taller, shorter",
+            "Home, End        its colour",
+            "Mouse            moves it; the left",
+            "                 button shrinks it,",
+            "                 the right grows it",
+            "Enter, Esc or both buttons: take it"};
+}
+
 void SelectZoomBox(GraphicsDevice& device, std::int16_t xmin, std::int16_t ymin, std::int16_t xmax,
-                   std::int16_t ymax, ZoomBox& box) {
-    ZoomSelection selection(device, Bounds{xmin, ymin, xmax, ymax});
+                   std::int16_t ymax, ZoomBox& box, const GlyphFont* helpFont) {
+    ZoomSelection selection(device, Bounds{xmin, ymin, xmax, ymax}, helpFont);
     box = selection.Run();
 }
 

@@ -30,9 +30,12 @@ std::string TextWindow::EditField(std::string_view prompt, int column, int row, 
         if (c == key::kEnter || c == key::kTab) break;
         if (ReadFoundNothing(machine_)) break;  // nobody left to press Enter
         if (c == 0) {
-            if (ReadKey(machine_) == key::kDel) {
+            const std::uint8_t scan = ReadKey(machine_);
+            if (scan == key::kDel) {
                 text.clear();
                 WriteText(fieldColumn, row, Blanks(maxLength), textColor_);
+            } else if (scan == key::kF1 && onHelp) {
+                onHelp();
             }
         } else if (c == key::kBackspace) {
             if (!text.empty()) {

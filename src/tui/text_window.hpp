@@ -7,6 +7,7 @@
 // corner: (0, 0) is that corner, (1, 1) the first cell inside the frame.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,6 +74,10 @@ public:
 
     Machine& machine() { return machine_; }
     bool isOpen() const { return isOpen_ == 1; }
+
+    // What F1 in EditField shows (a key the editor otherwise ignores);
+    // nothing when unset.
+    std::function<void()> onHelp;
     std::uint8_t hasShadow() const { return hasShadow_; }
     std::uint8_t innerWidth() const { return innerWidth_; }
     std::uint8_t innerHeight() const { return innerHeight_; }

@@ -165,6 +165,39 @@ TEST_F(Explore, TheFrameDumpNeverShowsTheStatus) {
     EXPECT_EQ(File("status.png"), plain);
 }
 
+// F1 on the menus and in the form: a help window until the next key, which
+// does nothing else; then every cell as it was.
+TEST_F(Explore, HelpOnTheTextScreensGivesEveryCellBack) {
+    struct Case {
+        std::string before;  // the screen F1 is pressed on
+        std::string shows;   // a line of its help
+    };
+    const Case cases[] = {
+        {"", "F5                   draw the current values at once"},
+        {"w", "Enter, red letter    choose the item"},  // with a menu pulled down
+        {"f d", "Del          empty the field"},         // in the form's first field
+    };
+    for (const Case& c : cases) {
+        const RunResult plain = Run(c.before);
+        const RunResult help = Run(c.before + " F1");
+        EXPECT_EQ(help.status, 3) << c.before;
+        EXPECT_TRUE(Shows(help, c.shows)) << c.before;
+        EXPECT_TRUE(Shows(help, "Help")) << c.before;
+        // The key after F1 only takes the help away: not even f opens a menu.
+        const RunResult after = Run(c.before + " F1 f");
+        EXPECT_EQ(after.screen, plain.screen) << c.before;
+    }
+}
+
+// F1 in the picture mode: its keys over the picture until the next key
+// (an M that ends nothing); the frame as it was.
+TEST_F(Explore, HelpInThePictureModeIsAnOverlay) {
+    const RunResult plain = Run(kDraw, "--frame-dump plain.png");
+    const RunResult help = Run(kDraw + "F1 m", "--frame-dump help.png");
+    EXPECT_EQ(help.status, 3) << "the M went to the help: the picture mode still waits";
+    EXPECT_EQ(File("help.png"), File("plain.png"));
+}
+
 bool HaveTool(const char* name) { return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
 
 // xdotool's buttons 4 and 5 in the window under Xvfb zoom at the pointer as

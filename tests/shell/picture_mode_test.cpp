@@ -395,6 +395,28 @@ std::pair<int, int> DifferingRows(const std::vector<std::uint8_t>& a, const std:
     return {first, last};
 }
 
+// Each step of keys comes once the program waits for one, after a look
+// at the frame.
+struct Look : InputHost {
+    Machine* machine = nullptr;
+    std::vector<std::vector<std::uint8_t>> frames;
+    std::vector<std::vector<KeyStroke>> steps;
+    std::size_t next = 0;
+    long idle = 0;
+    void Poll(const PollInfo& info) override {
+        if (info.source == PollSource::Keyboard && machine->input.keys.empty() && ++idle > 20) WaitForInput();
+    }
+    void WaitForInput() override {
+        idle = 0;
+        frames.push_back(machine->video.memory);
+        if (next < steps.size()) {
+            for (const KeyStroke& k : steps[next++]) PushKey(*machine, k.ascii, k.scan);
+        } else {
+            MarkInputExhausted(*machine);
+        }
+    }
+};
+
 // Tab shows the status over the top left of the picture, and again takes
 // it away with every byte under it; S with it on saves the picture alone
 // and names what it wrote at the bottom until the next key; the screen
@@ -403,27 +425,6 @@ TEST_F(PictureMode, TheStatusAndTheSaveNoticeAreOverlaysOnly) {
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) device().PutPixel(x, y, PixelColour{static_cast<std::uint8_t>(x ^ y), 0, 0});
     const std::vector<std::uint8_t> picture = Frame(machine);
-    // Each step of keys comes once the program waits for one, after a look
-    // at the frame.
-    struct Look : InputHost {
-        Machine* machine = nullptr;
-        std::vector<std::vector<std::uint8_t>> frames;
-        std::vector<std::vector<KeyStroke>> steps;
-        std::size_t next = 0;
-        long idle = 0;
-        void Poll(const PollInfo& info) override {
-            if (info.source == PollSource::Keyboard && machine->input.keys.empty() && ++idle > 20) WaitForInput();
-        }
-        void WaitForInput() override {
-            idle = 0;
-            frames.push_back(machine->video.memory);
-            if (next < steps.size()) {
-                for (const KeyStroke& k : steps[next++]) PushKey(*machine, k.ascii, k.scan);
-            } else {
-                MarkInputExhausted(*machine);
-            }
-        }
-    };
     Look host;
     host.machine = &machine;
     host.steps = {{Key('\t')}, {Key('\t')}, {Key('\t')}, {Key('s')}, {Key('x')}, {Key('m')}};
@@ -449,6 +450,24 @@ TEST_F(PictureMode, TheStatusAndTheSaveNoticeAreOverlaysOnly) {
     EXPECT_EQ(Frame(machine), picture);
     ASSERT_TRUE(device().ReturnToGraphics());
     EXPECT_EQ(Frame(machine), picture) << "the store holds the picture alone";
+}
+
+// F1 shows the keys over the picture until the next key, an M that ends
+// nothing; every byte comes back.
+TEST_F(PictureMode, HelpOnF1IsAnOverlayUntilTheNextKey) {
+    const std::vector<std::uint8_t> picture = Frame(machine);
+    Look host;
+    host.machine = &machine;
+    host.steps = {{Extended(key::kF1)}, {Key('m')}, {Key('m')}};
+    machine.input.host = &host;
+    RunPictureMode(*session);
+    machine.input.host = nullptr;
+    ASSERT_EQ(host.frames.size(), 3u) << "the first M went to the help";
+    const auto [top, bottom] = DifferingRows(picture, host.frames[1]);
+    EXPECT_GE(top, 0);
+    EXPECT_LE(top, 8);  // the black picture and the overlay's black border agree
+    EXPECT_GT(bottom, 100);
+    EXPECT_EQ(host.frames[2], picture);
 }
 
 TEST(PictureStatus, TellsZoomStepsApartAtThe80BitLimit) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/psf_font.hpp"
 #include "tools/tools_test_support.hpp"
 
 namespace vessantor {
@@ -109,6 +110,24 @@ TEST_P(OutlineInEveryDepth, PicturesKeepEveryPixelButTheFinalOutline) {
     const ZoomBox box = Select(s, 0, 0, 639, 479, keys);
     ExpectBox(box, {17, 7, 634, 461});
     ExpectPictureWithOutline(s, before, box, ReadBack(bits, 254));
+}
+
+// F1 shows the keys over the picture until the next key, which does
+// nothing else (the Right below moves no box); every pixel comes back.
+TEST_P(OutlineInEveryDepth, HelpOnF1LeavesThePictureAndTheBoxAsTheyWere) {
+    std::string error;
+    const std::optional<GlyphFont> font = LoadCodePage437Font8x8(error);
+    if (!font) GTEST_SKIP() << error;
+    const int bits = GetParam();
+    GraphicsScreen s(640, 480, static_cast<std::uint8_t>(bits));
+    PaintPattern(s);
+    const std::vector<std::uint32_t> before = Snapshot(s);
+    StepFeeder feeder(s.machine, {Bios(0x3B00), Bios(kRight), Bios(kEnter)});
+    ZoomBox box;
+    SelectZoomBox(s.device, 0, 0, 639, 479, box, &*font);
+    ExpectBox(box, {5, 5, 634, 474});
+    ExpectPictureWithOutline(s, before, box, ReadBack(bits, bits == 8 ? 15 : 255));
+    EXPECT_EQ(s.device.CoveredAreas(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, OutlineInEveryDepth, ::testing::Values(8, 15, 16, 24),
