@@ -13,7 +13,8 @@ PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev \
             libbenchmark-dev libpng-dev libsdl2-dev libx11-dev zlib1g-dev console-data \
             imagemagick python3-pil ffmpeg xvfb xauth xdotool x11-utils openbox \
             clang-14 libclang-rt-14-dev libncurses-dev libchafa-dev tmux \
-            libcli11-dev scdoc man-db desktop-file-utils dpkg-dev slurm-wlm munge
+            libcli11-dev scdoc man-db desktop-file-utils dpkg-dev slurm-wlm munge \
+            libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 JOBS     ?= $(shell nproc)
 BUILD    ?= build
 ASAN     ?= build-asan
