@@ -16,13 +16,18 @@ Backspace Backspace "100" Enter Enter
 wait 100000 x Esc
 KEYS
 seconds() { date +%s.%N; }
+# run N: on N threads; run all: on every core (the default).
 run() {
+    threads=""
+    [ "$1" = all ] || threads="--threads $1"
     start=$(seconds)
-    "$build/vessantor" --threads "$1" --keys keys.txt >/dev/null
+    # shellcheck disable=SC2086
+    "$build/vessantor" $threads --keys keys.txt >/dev/null
     end=$(seconds)
     awk "BEGIN { printf \"%.3f\", $end - $start }"
 }
 one=$(run 1)
-all=$(run 0)
-test -s MOVIE.FLI
+cp MOVIE.FLI ONE.FLI
+all=$(run all)
+cmp -s MOVIE.FLI ONE.FLI || { echo "the movie on all cores differs from the one on 1 thread" >&2; exit 1; }
 echo "50-picture morph movie, 320 x 200: 1 thread ${one} s, all $(nproc) cores ${all} s, ratio $(awk "BEGIN { printf \"%.2f\", $one / $all }")x"

@@ -1,11 +1,19 @@
 #include "shell/movie_maker.hpp"
 
 #include <array>
+#include <chrono>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/param_file.hpp"
 #include "engine/pass_support.hpp"
 #include "engine/type_table.hpp"
+#include "engine/worker_pool.hpp"
+#include "export/frames_in_order.hpp"
+#include "export/movie_frame.hpp"
+#include "files/fli_screen.hpp"
 #include "files/fli_player.hpp"
 #include "files/fli_writer.hpp"
 #include "host/pair_commit.hpp"
@@ -16,6 +24,7 @@
 #include "shell/file_names.hpp"
 #include "shell/info_screens.hpp"
 #include "shell/main_screen.hpp"
+#include "shell/movie_steps.hpp"
 #include "shell/plane_corners.hpp"
 #include "shell/session.hpp"
 #include "tui/line_editor.hpp"
@@ -35,15 +44,6 @@ struct MovieSettings {
     std::uint16_t pictures = 1;
     int size = 10;
     std::string name;
-};
-
-// What changes from one picture to the next.
-struct MovieSteps {
-    PlaneCorners corners;                 // zoom
-    std::int16_t iterations = 0;          // morph
-    Real80 bailout = 0;
-    std::array<Real80, 4> specials{};
-    Real80 xAngle = 0, yAngle = 0;        // sphere
 };
 
 // The two letters offered for a render style; none for a style only a file
@@ -100,29 +100,30 @@ MovieSettings AskSettings(TextWindow& window, MovieKind kind) {
     return settings;
 }
 
-void AskSphereSteps(TextWindow& window, const MovieSettings& settings, MovieSteps& steps) {
-    const Real80 n = settings.pictures;
-    steps.xAngle = AskReal(window, "Rotation degree for the X axis : ", {kPromptColumn, 10, 10}, 360.0L, 2) / n;
-    steps.yAngle = AskReal(window, "Rotation degree for the Y axis : ", {kPromptColumn, 12, 10}, 360.0L, 2) / n;
+MovieSteps AskSphereSteps(TextWindow& window, const MovieSettings& settings) {
+    const Real80 x = AskReal(window, "Rotation degree for the X axis : ", {kPromptColumn, 10, 10}, 360.0L, 2);
+    const Real80 y = AskReal(window, "Rotation degree for the Y axis : ", {kPromptColumn, 12, 10}, 360.0L, 2);
+    return SphereSteps(x, y, settings.pictures);
 }
 
-void AskMorphSteps(TextWindow& window, const FractalParams& params, const MovieSettings& settings, MovieSteps& steps) {
-    const Real80 n = settings.pictures;
+MovieSteps AskMorphSteps(TextWindow& window, const FractalParams& params, const MovieSettings& settings) {
     const std::string limit = std::to_string(params.maxIteration);
     const std::int64_t newLimit = AskInteger(window, "Old Max Iteration was " + limit + " NEW should : ",
                                              {kPromptColumn, 10, 6}, limit);
-    steps.iterations = static_cast<std::int16_t>((newLimit - params.maxIteration) / settings.pictures);
     const Real80 bailout = AskReal(window, "Old Bailout was " + FormatFixed(params.bailout, 8) + " NEW should : ",
                                    {kPromptColumn, 12, 10}, params.bailout, 8);
-    steps.bailout = (bailout - params.bailout) / n;
-    if (!IsCatalogueType(params.fractalType)) return;
-    const FractalTypeRow& row = FractalTypeTable(params.fractalType);
-    for (std::size_t s = 0; s < 4; ++s) {
-        if (row.paramName[s].empty()) continue;
-        const Real80 old = params.specialValues[s];
-        const std::string prompt = "Old " + std::string(row.paramName[s]) + "was " + FormatFixed(old, 8) + " NEW should : ";
-        steps.specials[s] = (AskReal(window, prompt, {kPromptColumn, 14, 18}, old, 8) - old) / n;
+    std::array<Real80, 4> specials = params.specialValues;
+    if (IsCatalogueType(params.fractalType)) {
+        const FractalTypeRow& row = FractalTypeTable(params.fractalType);
+        for (std::size_t s = 0; s < 4; ++s) {
+            if (row.paramName[s].empty()) continue;
+            const Real80 old = params.specialValues[s];
+            const std::string prompt =
+                "Old " + std::string(row.paramName[s]) + "was " + FormatFixed(old, 8) + " NEW should : ";
+            specials[s] = AskReal(window, prompt, {kPromptColumn, 14, 18}, old, 8);
+        }
     }
+    return MorphSteps(params, newLimit, bailout, specials, settings.pictures);
 }
 
 // The two rectangles of a zoom movie, chosen on the stored picture; false
@@ -137,8 +138,7 @@ bool ChooseZoom(Session& session, const std::string& base, const MovieSettings& 
     };
     const PlaneCorners a = select();
     const PlaneCorners b = select();
-    const Real80 n = settings.pictures;
-    steps.corners = {(b.xmin - a.xmin) / n, (b.ymin - a.ymin) / n, (b.xmax - a.xmax) / n, (b.ymax - a.ymax) / n};
+    steps = ZoomSteps(a, b, settings.pictures);
     engine.SetCorners(a.xmin, a.ymin, a.xmax, a.ymax);
     device.LeaveGraphics();
     return true;
@@ -162,32 +162,11 @@ bool PrepareMovie(Session& session, const std::string& base, MovieSettings& sett
         return false;
     }
     settings = AskSettings(window, kind);
-    if (kind == MovieKind::Sphere) AskSphereSteps(window, settings, steps);
-    if (kind == MovieKind::Morph) AskMorphSteps(window, engine.params, settings, steps);
+    if (kind == MovieKind::Sphere) steps = AskSphereSteps(window, settings);
+    if (kind == MovieKind::Morph) steps = AskMorphSteps(window, engine.params, settings);
     window.Close();
     LeaveMainScreen(session);
     return kind != MovieKind::Zoom || ChooseZoom(session, base, settings, steps);
-}
-
-// Picture k + 1 shows the start values plus k steps.
-void Advance(FractalEngine& engine, const MovieSettings& settings, const MovieSteps& steps) {
-    FractalParams& p = engine.params;
-    switch (settings.kind) {
-        case MovieKind::Zoom:
-            engine.SetCorners(p.xmin + steps.corners.xmin, p.ymin + steps.corners.ymin, p.xmax + steps.corners.xmax,
-                              p.ymax + steps.corners.ymax);
-            break;
-        case MovieKind::Sphere:
-            p.Xwinkel = p.Xwinkel + steps.xAngle;
-            p.Ywinkel = p.Ywinkel + steps.yAngle;
-            break;
-        case MovieKind::Morph:
-            engine.SetSpecialValues(p.specialValues[0] + steps.specials[0], p.specialValues[1] + steps.specials[1],
-                                    p.specialValues[2] + steps.specials[2], p.specialValues[3] + steps.specials[3]);
-            engine.SetMaxIteration(static_cast<std::uint16_t>(p.maxIteration + steps.iterations));
-            engine.SetBailout(p.bailout + steps.bailout);
-            break;
-    }
 }
 
 ErrorCode CreateError(CreateMovieResult result) {
@@ -195,6 +174,57 @@ ErrorCode CreateError(CreateMovieResult result) {
     // message that names each.
     return result == CreateMovieResult::NoMemory ? ErrorCode::OutOfMemory : ErrorCode::DiskError;
 }
+
+// Pictures drawn ahead on idle cores, each on a PC of its own, while the
+// screen shows the one before. A picture is taken from them only when no key
+// waits: a key pressed meanwhile is seen by the picture drawn on the screen
+// as it always was, so the FLI has the bytes of a movie drawn picture by
+// picture.
+class PicturesAhead {
+public:
+    PicturesAhead(const FractalParams& start, const MovieSteps& steps, std::uint16_t pictures,
+                  const DrawOptions& drawOptions, unsigned threads)
+        : records_(MovieRecords(start, steps, pictures)), options_(drawOptions) {
+        options_.threads = 1;
+        options_.pool = nullptr;
+        options_.progress = nullptr;
+        frames_ = std::make_unique<FramesInOrder>(pictures, threads, 2 * threads, [this] { return Work(); });
+    }
+
+    // Puts the next picture on the screen; false when it is to be drawn there.
+    bool Show(GraphicsDevice& device, Machine& machine) {
+        bool shown = false;
+        for (;;) {
+            if (KeyAvailable(machine)) break;
+            const FramesInOrder::Wait wait = frames_->WaitForNext(std::chrono::milliseconds(10));
+            if (wait == FramesInOrder::Wait::NotYet) continue;
+            if (wait == FramesInOrder::Wait::Ready) {
+                std::memcpy(picture_.data(), frames_->Next().data(), picture_.size());
+                ShowScreenPicture(device, picture_);
+                shown = true;
+            }
+            break;
+        }
+        frames_->Release();
+        return shown;
+    }
+
+private:
+    FrameWork Work() {
+        auto drawer = std::make_shared<MovieFrameDrawer>();
+        return [this, drawer](std::uint32_t index, std::vector<std::uint8_t>& pixels) {
+            FliPicture picture;
+            drawer->Draw(records_[index], options_, picture);
+            pixels.assign(picture.begin(), picture.end());
+            return true;
+        };
+    }
+
+    const std::vector<FractalParams> records_;
+    DrawOptions options_;
+    FliPicture picture_{};
+    std::unique_ptr<FramesInOrder> frames_;  // last: its threads read the above
+};
 
 // Draws and writes the pictures, then the ring frame; `complete` tells
 // whether the movie was finished. A picture whose drawStatus is not 0 would
@@ -210,12 +240,20 @@ ErrorCode RecordMovie(Session& session, FliWriter& writer, const MovieSettings& 
     DrawOptions options = program.drawOptions;
     options.pool = pool.Get();
     options.threads = 1;
+    const unsigned threads = program.drawOptions.threads == 0 ? HardwareThreads() : program.drawOptions.threads;
+    std::unique_ptr<PicturesAhead> ahead;
+    if (threads > 1 && settings.pictures > 1)
+        ahead = std::make_unique<PicturesAhead>(engine.params, steps, settings.pictures, program.drawOptions, threads);
     for (std::uint32_t k = 1; k <= settings.pictures; ++k) {
         writer.ClearFrame();
-        Draw(engine, program.device, program.machine, options);
-        engine.SetPosition(0, 0);
+        if (ahead && ahead->Show(program.device, program.machine)) {
+            AsDrawLeavesIt(engine);
+        } else {
+            Draw(engine, program.device, program.machine, options);
+            engine.SetPosition(0, 0);
+        }
         if (engine.params.drawStatus != 0) return ErrorCode::NoError;
-        Advance(engine, settings, steps);
+        AdvanceMovie(engine, steps);
         ErrorCode written = ErrorCode::NoError;
         if (k == 1) {
             written = writer.SaveFirstFrame();

@@ -5,12 +5,11 @@
 #include <cstdint>
 
 #include "engine/real80.hpp"
+#include "shell/movie_steps.hpp"
 
 namespace vessantor {
 
 struct Session;
-
-enum class MovieKind : std::uint8_t { Zoom = 1, Morph = 2, Sphere = 3 };
 
 // The frame window of movie size s (1..10) on the 320 x 200 screen. At size
 // 10 its right and bottom edges lie one beyond the screen; the device writes

@@ -66,9 +66,9 @@ protected:
                   0);
         ASSERT_EQ(Shell(Program() + " " + name + " >/dev/null"), 0);
     }
-    int RunKeys(const std::string& script) {
+    int RunKeys(const std::string& script, const std::string& options = "") {
         { std::ofstream(dir.path() / "keys.txt") << script << "\n"; }
-        return Shell("timeout 120 " + Program() +
+        return Shell("timeout 120 " + Program() + " " + options +
                      " --headless --keys keys.txt --screen-dump dump.txt >out.txt 2>err.txt");
     }
     // Decodes the movie with ffmpeg and compares its frames (size-5 window).
@@ -145,6 +145,32 @@ TEST_F(MovieMenu, ZoomMovieFromTwoBoxesOnThePicture) {
              c.ymax + (b.ymax - a.ymax) / n};
     }
     ExpectFrames("ZOOM.FLI", 3);
+}
+
+// On more than one thread the pictures are drawn ahead on idle cores; the
+// movie must not change by a byte.
+TEST_F(MovieMenu, PicturesDrawnAheadOnAllCoresGiveTheBytesOfOneThread) {
+    const struct {
+        const char* name;
+        const char* picture;
+        std::string keys;
+    } movies[] = {
+        {"morph", "maxIteration=200",
+         "m m Enter m " + MovieForm(12, "MOVIE") + "Backspace Backspace Backspace \"40\" Enter Enter\n"},
+        {"sphere", "renderStyle=1", "m m Enter s " + MovieForm(9, "MOVIE") + "Enter Enter\n"},
+        {"fast zoom", "renderStyle=2", "m m Enter z " + MovieForm(7, "MOVIE") + "Enter PgUp PgUp PgUp PgUp Enter\n"},
+    };
+    for (const auto& movie : movies) {
+        SCOPED_TRACE(movie.name);
+        ASSERT_EQ(Shell("rm -f *.PCX *.VSR *.FLI"), 0);
+        MakePicture("PIC", movie.picture);
+        const std::string keys = movie.keys + "wait 30000 x Esc";
+        ASSERT_EQ(RunKeys(keys, "--threads 1"), 0);
+        ASSERT_EQ(Shell("mv MOVIE.FLI ONE.FLI"), 0);
+        ASSERT_EQ(RunKeys(keys), 0);
+        EXPECT_EQ(Shell("cmp -s ONE.FLI MOVIE.FLI"), 0);
+        EXPECT_FALSE(Exists("1$$$$$$.$$$"));
+    }
 }
 
 TEST_F(MovieMenu, AMovieThatCannotBeWrittenShowsTheDiskError) {
