@@ -121,6 +121,7 @@ struct Parser {
         app.add_flag("--version", options.showVersion, "show the version and exit");
         app.add_option("arguments", options.arguments, "NAME [/DEMO]");
         AddPoster(options.poster);
+        AddVideoCommand(app, options.video);
     }
 
     void AddPoster(PosterOptions& poster) {

@@ -14,6 +14,7 @@
 #include "shell/interactive.hpp"
 #include "shell/poster_command.hpp"
 #include "shell/program.hpp"
+#include "shell/video_command.hpp"
 
 using namespace vessantor;
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     }
 
     if (options.poster.chosen) return RunPoster(options);
+    if (options.video.chosen) return RunVideo(options.video);
 
     Machine machine;
     FrontendOptions frontendOptions;

@@ -11,6 +11,7 @@
 #include "graphics/graphics_device.hpp"
 #include "platform/machine.hpp"
 #include "shell/shell_state.hpp"
+#include "shell/video_options.hpp"
 
 namespace vessantor {
 
@@ -41,6 +42,7 @@ struct HostOptions {
     bool showVersion = false; // --version
     std::vector<std::string> arguments;  // the program's own: NAME, /DEMO
     PosterOptions poster;
+    VideoOptions video;       // vessantor video ...
 };
 
 struct Program {
