@@ -31,7 +31,7 @@ FUZZ_JOBS    ?= $(shell nproc)
 FUZZ_TARGETS ?=
 
 .PHONY: deps build build-asan build-tsan build-fuzz test test-plain test-asan test-tsan test-fuzz \
-        fuzz fuzz-report demo pictures bench bench-peers bench-poster install uninstall package clean
+        fuzz fuzz-report demo pictures bench bench-peers bench-poster bench-video install uninstall package clean
 
 # Installs only what is missing, so a second run costs one dpkg query.
 deps:
@@ -136,6 +136,14 @@ bench-poster: build
 	@command -v xaos >/dev/null || { $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends xaos; }
 	python3 bench/poster_bench.py $(BUILD)
+
+# A smooth zoom video against XaoS plus the ffmpeg program, and the Movie
+# menu's morph on one thread and on all (bench/video_bench.sh). XaoS comes
+# from Debian and only the bench targets want it.
+bench-video: build
+	@command -v xaos >/dev/null || { $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends xaos; }
+	bench/video_bench.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(TSAN) $(FUZZ)
