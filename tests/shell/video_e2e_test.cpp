@@ -174,6 +174,35 @@ TEST_F(VideoCommand, FfprobeFindsTheCodecSizeFrameCountAndRateAsked) {
     EXPECT_EQ(probe, "h264,320,200,yuv420p,25/1,8");
 }
 
+// Ctrl-C once frames are being written: status 130, the older file under the
+// name as it was, no temporary file left.
+TEST_F(VideoCommand, CtrlCStopsCleanlyAndLeavesTheOldFile) {
+    MakeRecord("A", "");
+    MakeRecord("B", "maxIteration=200");
+    { std::ofstream(dir.path() / "long.mkv") << "old"; }
+    const std::string script =
+        Program() + " video A.VSR --morph-to B.VSR --pictures 20000 --size 320x200 --codec ffv1 --output long.mkv "
+        "2>err.txt & pid=$!\n"
+        "for i in $(seq 1200); do\n"
+        "  f=$(ls -A | grep '^[.]vessantor-' | head -n 1)\n"
+        "  [ -n \"$f\" ] && [ -s \"$f\" ] && break\n"
+        "  sleep 0.05\n"
+        "done\n"
+        "kill -INT $pid; wait $pid; echo $? > status.txt\n";
+    { std::ofstream(dir.path() / "stop.sh") << script; }
+    ASSERT_EQ(Shell("bash stop.sh"), 0);
+    std::ifstream status(dir.path() / "status.txt");
+    int code = -1;
+    status >> code;
+    EXPECT_EQ(code, 130) << Errors();
+    EXPECT_NE(Errors().find("nothing written"), std::string::npos) << Errors();
+    std::ifstream old(dir.path() / "long.mkv");
+    std::string kept;
+    old >> kept;
+    EXPECT_EQ(kept, "old");
+    EXPECT_EQ(Shell("ls -A | grep -q '^[.]vessantor-'"), 1);
+}
+
 TEST_F(VideoCommand, FaultsAreNamedWithStatusTwoAndLeaveNothing) {
     MakeRecord("A", "");
     MakeRecord("J", "", "JULIA");
