@@ -139,11 +139,12 @@ bench-poster: build
 
 # A smooth zoom video against XaoS plus the ffmpeg program, and the Movie
 # menu's morph on one thread and on all (bench/video_bench.sh). XaoS comes
-# from Debian and only the bench targets want it.
+# from Debian and only the bench targets want it. BENCH_VIDEO_ARGS=--no-one-core
+# leaves out the long run on one core.
 bench-video: build
 	@command -v xaos >/dev/null || { $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends xaos; }
-	bench/video_bench.sh $(BUILD)
+	bench/video_bench.sh $(BUILD) $(BENCH_VIDEO_ARGS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(TSAN) $(FUZZ)

@@ -45,7 +45,7 @@ if [ $one_core = 1 ]; then
 fi
 
 # XaoS takes centres and sizes; the morph lasts frames / fps seconds.
-read -r cx cy w h < <(awk "BEGIN { printf \"%.17g %.17g %.17g %.17g\", ($xmin + $xmax) / 2, ($ymin + $ymax) / 2, \
+read -r cx cy w h < <(awk "BEGIN { printf \"%.17g %.17g %.17g %.17g\\n\", ($xmin + $xmax) / 2, ($ymin + $ymax) / 2, \
     $xmax - $xmin, $ymax - $ymin }")
 cat > zoom.xaf <<XAF
 (initstate)
