@@ -192,9 +192,14 @@ struct VideoEncoder::State {
     GifTable gifTable;
     bool keepIndices = false;           // GIF, and FFV1 grey for indexed frames
     bool headerWritten = false;
+    bool trailerWritten = false;
     std::uint32_t frames = 0;
 
     ~State() {
+        // Some muxers (GIF's) free the packet they hold back only in their
+        // trailer: an abandoned video gets one too, into the temporary file
+        // that goes with it.
+        if (headerWritten && !trailerWritten) av_write_trailer(container);
         sws_freeContext(scaler);
         av_packet_free(&packet);
         av_frame_free(&frame);
@@ -433,7 +438,9 @@ bool VideoEncoder::Finish(std::string& error) {
     State& s = *state_;
     bool done = s.Send(nullptr, error);
     if (done) {
-        if (const int ended = av_write_trailer(s.container); ended < 0) done = s.Fail(error, "cannot end the video", ended);
+        const int ended = av_write_trailer(s.container);
+        s.trailerWritten = true;
+        if (ended < 0) done = s.Fail(error, "cannot end the video", ended);
     }
     if (done) {
         avio_flush(s.container->pb);
