@@ -121,7 +121,7 @@ struct Parser {
         app.add_flag("--version", options.showVersion, "show the version and exit");
         app.add_option("arguments", options.arguments, "NAME [/DEMO]");
         AddPoster(options.poster);
-        AddVideoCommand(app, options.video);
+        AddVideoCommand(app, options.video, showHelp);
     }
 
     void AddPoster(PosterOptions& poster) {
@@ -216,7 +216,8 @@ std::vector<std::string> OptionNames() {
     HostOptions ignored;
     Parser parser(ignored);
     std::vector<std::string> names;
-    for (const CLI::App* table : {&parser.app, parser.app.get_subcommand("poster")}) {
+    for (const CLI::App* table :
+         {&parser.app, parser.app.get_subcommand("poster"), parser.app.get_subcommand("video")}) {
         for (const CLI::Option* option : table->get_options()) {
             if (option->get_positional()) continue;
             for (const std::string& name : option->get_snames()) names.push_back("-" + name);
@@ -264,13 +265,19 @@ std::string UsageText() {
         "       vessantor poster FILE.VSR --size WxH [POSTER OPTION]...\n"
         "                                          FILE.VSR at any size as PNG\n"
         "       vessantor poster --merge --output FILE.png BANDFILE...\n"
+        "       vessantor video START.VSR MOTION --pictures N --size WxH [VIDEO OPTION]..\n"
+        "                                          a movie or a zoom: MP4, WebM, MKV, GIF\n"
+        "       vessantor video --merge --output FILE SEGMENT...\n"
         "options:\n";
     text += OptionLines(parser.app);
     text += "poster options:\n";
     text += OptionLines(*parser.app.get_subcommand("poster"));
+    text += "video options (MOTION: --zoom-to, --morph-to, --turn or --smooth-zoom-to):\n";
+    text += OptionLines(*parser.app.get_subcommand("video"));
     text += "'--' ends the options. Exit status: 0 done, 1 NAME.VSR missing or unreadable,\n"
             "2 bad option or failed render, 3 key script spent, 130 poster stopped by Ctrl-C\n"
-            "(the same command continues it). See vessantor(1).\n";
+            "(the same command continues it) or video stopped (nothing written). See\n"
+            "vessantor(1).\n";
     const std::string examples = FindSharedFile(SharedDataRoots(), kExamplesRelative);
     if (!examples.empty())
         text += "Examples: " + examples + "\n(copy NAME.VSR from there to a folder, run vessantor NAME in it)\n";
@@ -290,6 +297,7 @@ bool ParseCommandLine(int argc, char** argv, HostOptions& options, std::string& 
     if (parser.showHelp) {
         options.showHelp = true;
         options.poster.chosen = false;
+        options.video.chosen = false;
     }
     // With --draw the one word is the picture to start in, not a batch render.
     if (options.drawAtStart && options.arguments.size() > 1) {

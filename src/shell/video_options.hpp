@@ -18,7 +18,8 @@ struct VideoOptions {
     bool merge = false;
 };
 
-// Adds the subcommand and its options to the program's parser.
-void AddVideoCommand(CLI::App& app, VideoOptions& video);
+// Adds the subcommand and its options to the program's parser; its -h and
+// --help set `showHelp`.
+void AddVideoCommand(CLI::App& app, VideoOptions& video, bool& showHelp);
 
 }  // namespace vessantor

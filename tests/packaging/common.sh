@@ -26,6 +26,7 @@ expected_files() {
             share/bash-completion/completions/vsr \
             share/doc/vessantor/README.md \
             share/doc/vessantor/posters.md \
+            share/doc/vessantor/videos.md \
             share/icons/hicolor/48x48/apps/vessantor.png \
             share/icons/hicolor/128x128/apps/vessantor.png \
             share/icons/hicolor/256x256/apps/vessantor.png \

@@ -143,9 +143,10 @@ TEST(CommandLine, HelpManualPageAndCompletionKnowEveryOption) {
     ASSERT_FALSE(page.empty());
     ASSERT_FALSE(completion.empty());
     const std::string usage = UsageText();
-    // The program's options and the poster's, each list offered in its place.
+    // The program's options, the poster's and the video's, each list offered
+    // in its place.
     std::string offered = " ";
-    for (const std::string listStart : {"local options=\"", "local poster_options=\""}) {
+    for (const std::string listStart : {"local options=\"", "local poster_options=\"", "local video_options=\""}) {
         const std::size_t list = completion.find(listStart) + listStart.size();
         ASSERT_NE(list, std::string::npos + listStart.size()) << listStart;
         offered += completion.substr(list, completion.find('"', list) - list) + " ";
