@@ -59,15 +59,16 @@ test-asan: build-asan
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
-# ThreadSanitizer over the two modules that run threads: the engine's
-# passes and the shell that drives them (ctest labels engine and shell).
+# ThreadSanitizer over the modules that run threads: the engine's passes,
+# the frames in flight of the export and the shell that drives them (ctest
+# labels engine, export and shell).
 build-tsan:
 	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESSANTOR_TSAN=ON >/dev/null
-	cmake --build $(TSAN) -j $(JOBS) --target test_engine test_shell vessantor vsr
+	cmake --build $(TSAN) -j $(JOBS) --target test_engine test_export test_shell vessantor vsr
 
 test-tsan: build-tsan
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
-	  ctest --test-dir $(TSAN) -L '^(engine|shell)$$' --output-on-failure -j $(JOBS)
+	  ctest --test-dir $(TSAN) -L '^(engine|export|shell)$$' --output-on-failure -j $(JOBS)
 
 # The libFuzzer targets of fuzz/, built by clang from the same project.
 build-fuzz:
