@@ -1,9 +1,12 @@
 #include "export/video_job.hpp"
 
 #include <chrono>
+#include <cstring>
+#include <map>
 #include <memory>
 
 #include "export/movie_frame.hpp"
+#include "files/png_writer.hpp"
 
 namespace vessantor {
 
@@ -19,6 +22,50 @@ FrameWorkFactory MovieScreenFrames(const std::vector<FractalParams>& records, co
             drawer->Draw(records.at(index), single, picture);
             pixels.assign(picture.begin(), picture.end());
             return true;
+        });
+    };
+}
+
+namespace {
+
+// The first palette entry of each colour, as the screen shows them.
+std::map<std::uint32_t, std::uint8_t> IndicesOfColours(const Palette& palette) {
+    std::map<std::uint32_t, std::uint8_t> indices;
+    for (std::size_t i = 256; i-- > 0;) {
+        const auto colour = std::uint32_t{WidenDacValue(palette[3 * i])} << 16 |
+                            std::uint32_t{WidenDacValue(palette[3 * i + 1])} << 8 | WidenDacValue(palette[3 * i + 2]);
+        indices[colour] = static_cast<std::uint8_t>(i);
+    }
+    return indices;
+}
+
+}  // namespace
+
+FrameWorkFactory PosterFrames(const std::vector<FractalParams>& records, const Palette& palette,
+                              const PosterShape& shape, bool indexed, const DrawOptions& options,
+                              const std::atomic<bool>& stop) {
+    auto indices = std::make_shared<const std::map<std::uint32_t, std::uint8_t>>(IndicesOfColours(palette));
+    return [&records, &stop, palette, shape, indexed, options, indices] {
+        auto machine = std::make_shared<Machine>();
+        return FrameWork([&records, &stop, palette, shape, indexed, options, indices, machine](
+                             std::uint32_t index, std::vector<std::uint8_t>& pixels) {
+            const std::size_t width = shape.width;
+            pixels.resize(width * shape.height * (indexed ? 1 : 3));
+            std::uint8_t* to = pixels.data();
+            const auto row = [&](const std::uint8_t* rgb) {
+                if (indexed) {
+                    for (std::size_t x = 0; x < width; ++x, rgb += 3) {
+                        const auto found = indices->find(std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2]);
+                        *to++ = found == indices->end() ? 0 : found->second;
+                    }
+                } else {
+                    std::memcpy(to, rgb, width * 3);
+                    to += width * 3;
+                }
+                return !stop.load(std::memory_order_relaxed);
+            };
+            return RenderPosterRows(records.at(index), palette, shape, {0, shape.height}, *machine, options, row) ==
+                   shape.height;
         });
     };
 }

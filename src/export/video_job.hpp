@@ -12,13 +12,25 @@
 #include "engine/draw.hpp"
 #include "engine/params.hpp"
 #include "export/frames_in_order.hpp"
+#include "export/poster_render.hpp"
 #include "export/video_encoder.hpp"
+#include "graphics/palette.hpp"
 
 namespace vessantor {
 
 // The movie's own frames: each record drawn as the movie maker draws it, on
 // the 320 x 200 screen of 256 colours (palette indices, 64000 a frame).
 FrameWorkFactory MovieScreenFrames(const std::vector<FractalParams>& records, const DrawOptions& options);
+
+// Any other size: each frame the poster of its record at `shape`, red, green
+// and blue, or for `indexed` the palette index of each pixel's colour (an
+// 8-bit record without supersampling, whose colours all come from the
+// palette). Each thread has a PC of its own; the rows of every frame are
+// computed on the pool of `options`, shared by the frames in flight. A frame
+// stops half way once `stop` is set.
+FrameWorkFactory PosterFrames(const std::vector<FractalParams>& records, const Palette& palette,
+                              const PosterShape& shape, bool indexed, const DrawOptions& options,
+                              const std::atomic<bool>& stop);
 
 enum class VideoOutcome { Done, Stopped, Failed };
 

@@ -321,6 +321,7 @@ int Finish(const VideoResult& result, std::uint32_t total) {
 }
 
 int Render(const VideoOptions& options) {
+    InterruptScope interruptible;
     if (options.files.size() != 1) return Refuse("wants one parameter file (START.VSR)");
     if (options.pictures.empty()) return Refuse("wants --pictures N");
     const auto pictures = WholeNumber(options.pictures, 1, 65535);
@@ -368,11 +369,22 @@ int Render(const VideoOptions& options) {
     Plan plan = PlanFrames(options, start, static_cast<std::uint16_t>(*pictures));
     if (!plan.error.empty()) return Refuse(plan.error);
 
-    // At the movie's own size the frames are the movie maker's screens.
+    // At the movie's own size the frames are the movie maker's screens;
+    // at any other they are posters of the frames' records.
     const bool movieScreen = format.width == kFliWidth && format.height == kFliHeight && supersample == 1;
-    if (!movieScreen) return Refuse("frames other than 320x200 are not made yet");
-    format.form = FrameForm::Indexed;
+    const PosterShape shape{format.width, format.height, static_cast<int>(supersample)};
     format.palette = MovieFrameDrawer().ModePalette();
+    if (movieScreen) {
+        format.form = FrameForm::Indexed;
+    } else {
+        if (!PosterDepth(start.bitsPerPixel))
+            return Refuse(startFile + ": a record of " + std::to_string(start.bitsPerPixel) +
+                          " bits per pixel makes no picture");
+        const bool paletted = start.bitsPerPixel == 8 && supersample == 1;
+        if (format.codec == VideoCodec::Gif && !paletted)
+            return Refuse("gif takes frames of 256 colours: an 8-bit record without --supersample");
+        format.form = format.codec == VideoCodec::Gif ? FrameForm::Indexed : FrameForm::Rgb;
+    }
     format.threads = threads == 1 ? 1 : 0;
     if (std::string problem = VideoFormatProblem(format); !problem.empty()) return Refuse(problem);
 
@@ -388,11 +400,15 @@ int Render(const VideoOptions& options) {
     const std::string output =
         options.output.empty() ? DefaultOutput(startFile, format.codec, segment, first, last) : options.output;
     const std::vector<FractalParams> records(plan.records.begin() + (first - 1), plan.records.begin() + last);
+    // Frames in flight share one pool of workers for their rows.
+    std::unique_ptr<WorkerPool> pool = threads > 1 ? std::make_unique<WorkerPool>(threads) : nullptr;
     DrawOptions draw;
     draw.threads = 1;
-    const FrameWorkFactory frames = MovieScreenFrames(records, draw);
+    draw.pool = pool.get();
+    const FrameWorkFactory frames =
+        movieScreen ? MovieScreenFrames(records, draw)
+                    : PosterFrames(records, format.palette, shape, format.form == FrameForm::Indexed, draw, interrupted);
 
-    InterruptScope interruptible;
     VideoResult result;
     {
         VideoProgressLine progress;

@@ -1,7 +1,8 @@
 // The real program makes videos with `vessantor video`: at the movie's own
 // 320 x 200 they decode (ffmpeg) to exactly the pictures of the FLI the Movie
-// menu makes from the same values; segments merged give the bytes of one
-// run; faults are refused with status 2 and leave nothing behind.
+// menu makes from the same values, at other sizes to posters; segments
+// merged give the bytes of one run; faults are refused with status 2 and
+// leave nothing behind.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -129,6 +130,24 @@ TEST_F(VideoCommand, AZoomAtTheMovieSizeDecodesToTheMoviesPictures) {
     ExpectMovieFrames("zoom.mkv", 4);
 }
 
+// At any other size the frames are posters: the smooth zoom's first frame
+// is A's poster and its last B's (both with B's other values).
+TEST_F(VideoCommand, ASmoothZoomBeginsWithThePosterOfOneViewAndEndsWithTheOther) {
+    MakeRecord("A", "maxIteration=300 drawStyle=3");
+    MakeRecord("B", "maxIteration=300 drawStyle=3 xmin=-0.75 xmax=-0.74 ymin=0.1 ymax=0.11");
+    ASSERT_EQ(Video("A.VSR --smooth-zoom-to B.VSR --pictures 7 --size 96x60 --codec ffv1 --output zoom.mkv"), 0)
+        << Errors();
+    ASSERT_EQ(Shell(Program() + " poster A.VSR --size 96x60 --output a.png && " + Program() +
+                    " poster B.VSR --size 96x60 --output b.png"),
+              0);
+    const std::size_t frame = 96 * 60 * 3;
+    const Bytes frames = Decode("zoom.mkv"), a = Decode("a.png"), b = Decode("b.png");
+    ASSERT_EQ(frames.size(), 7 * frame);
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), frames.begin()));
+    EXPECT_TRUE(std::equal(b.begin(), b.end(), frames.end() - static_cast<std::ptrdiff_t>(frame)));
+    EXPECT_FALSE(std::equal(a.begin(), a.end(), frames.begin() + static_cast<std::ptrdiff_t>(frame)));
+}
+
 TEST_F(VideoCommand, SegmentsMergedInAnyOrderGiveTheBytesOfOneRun) {
     MakeRecord("A", "");
     MakeRecord("B", "maxIteration=90");
@@ -206,6 +225,7 @@ TEST_F(VideoCommand, CtrlCStopsCleanlyAndLeavesTheOldFile) {
 TEST_F(VideoCommand, FaultsAreNamedWithStatusTwoAndLeaveNothing) {
     MakeRecord("A", "");
     MakeRecord("J", "", "JULIA");
+    MakeRecord("T", "bitsPerPixel=24");
     const struct {
         const char* arguments;
         const char* message;
@@ -218,12 +238,14 @@ TEST_F(VideoCommand, FaultsAreNamedWithStatusTwoAndLeaveNothing) {
         {"A.VSR --morph-to A.VSR --pictures 5 --size 320x200 --frames 4:6", "--frames"},
         {"A.VSR --morph-to A.VSR --zoom-to A.VSR --pictures 5 --size 320x200", "wants one of"},
         {"NONE.VSR --morph-to A.VSR --pictures 5 --size 320x200", "cannot load NONE.VSR"},
+        {"T.VSR --morph-to T.VSR --pictures 5 --size 64x40 --codec gif", "gif takes frames of 256 colours"},
+        {"A.VSR --morph-to A.VSR --pictures 5 --size 63x40 --codec h264", "even width and height"},
     };
     for (const auto& fault : faults) {
         SCOPED_TRACE(fault.arguments);
         EXPECT_EQ(Video(fault.arguments), 2);
         EXPECT_NE(Errors().find(fault.message), std::string::npos) << Errors();
-        EXPECT_EQ(Shell("ls | grep -v -e '^A.VSR$' -e '^J.VSR$' -e '^out.txt$' -e '^err.txt$' | grep -q ."), 1);
+        EXPECT_EQ(Shell("ls -A | grep -v -e '^A.VSR$' -e '^J.VSR$' -e '^T.VSR$' -e '^out.txt$' -e '^err.txt$' | grep -q ."), 1);
     }
 }
 
