@@ -1,10 +1,11 @@
 #!/bin/bash
-# The Slurm path of posters for real: a single-node Slurm on this machine in
-# a scratch folder (munged with a fresh key, slurmctld and slurmd from a
-# generated slurm.conf with this machine's cores), the array job of bands and
-# the merge that depends on it submitted through docs/slurm/submit-poster.sh,
-# a wait with a deadline, and the poster compared byte for byte with a single
-# run. Only the daemons started here are stopped. Where Slurm cannot start,
+# The Slurm path of posters and videos for real: a single-node Slurm on this
+# machine in a scratch folder (munged with a fresh key, slurmctld and slurmd
+# from a generated slurm.conf with this machine's cores), the array job of
+# bands and the merge that depends on it submitted through
+# docs/slurm/submit-poster.sh, then a video's array job of frame ranges and
+# its merge through docs/slurm/submit-video.sh, each waited for with a
+# deadline and compared byte for byte with a single run. Only the daemons started here are stopped. Where Slurm cannot start,
 # the test is skipped (status 77) with a message that says why.
 #   slurm_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
@@ -33,7 +34,7 @@ cleanup() {
 }
 trap cleanup EXIT
 show_logs() {
-    for log in "$scratch"/*.log "$scratch"/work/*.bands/*.log; do
+    for log in "$scratch"/*.log "$scratch"/work/*.bands/*.log "$scratch"/work/*.segments/*.log; do
         [ -f "$log" ] && { echo "--- $log" >&2; tail -n 20 "$log" >&2; }
     done
 }
@@ -120,4 +121,21 @@ bands=$(ls poster.png.bands/band-*-of-7.png 2>/dev/null | wc -l)
 
 "$build/vessantor" poster SPHERE.VSR --size 333x250 --supersample 2 --output single.png || fail "the single run failed"
 cmp poster.png single.png || fail "the merged poster differs from the single run"
-echo "PASS: 7 bands on Slurm merged into the bytes of a single run, $(elapsed) in all"
+echo "the 7 bands on Slurm merged into the bytes of a single run"
+
+# --- a video: 13 frames in 4 ranges (the last one short), encoded after
+# them into FFV1, against a single run
+cp "$source/examples/SPIRAL.VSR" .
+ids=$(VESSANTOR="$build/vessantor" "$source/docs/slurm/submit-video.sh" "$scratch/work/SPIRAL.VSR" \
+    "--morph-to $scratch/work/SPIRAL.VSR" 13 96x64 4 "$scratch/work/video.mkv" "--codec ffv1 --fps 25" \
+    -- --cpus-per-task=2) || fail "submit-video.sh failed"
+read -r array merge <<<"$ids"
+echo "submitted the video's array job $array and its merge $merge"
+wait_for 300 merge_done || fail "the video merge job $merge did not end within 300 s (state $(job_state "$merge"))"
+[ "$(job_state "$merge")" = COMPLETED ] || fail "the video merge job ended $(job_state "$merge")"
+segments=$(ls video.mkv.segments/frames-*.mkv 2>/dev/null | wc -l)
+[ "$segments" = 4 ] || fail "$segments segments instead of 4"
+"$build/vessantor" video SPIRAL.VSR --morph-to SPIRAL.VSR --pictures 13 --size 96x64 --codec ffv1 --fps 25 \
+    --output single.mkv || fail "the single video run failed"
+cmp video.mkv single.mkv || fail "the merged video differs from the single run"
+echo "PASS: 7 bands and 4 video segments on Slurm merged into the bytes of single runs, $(elapsed) in all"
