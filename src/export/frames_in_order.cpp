@@ -9,7 +9,9 @@ FramesInOrder::FramesInOrder(std::uint32_t count, unsigned threads, unsigned inF
     : count_(count), inFlight_(std::max(1u, inFlight)) {
     threads = std::max(1u, std::min<unsigned>(threads, std::max<std::uint32_t>(1, count)));
     threads_.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t) threads_.emplace_back(&FramesInOrder::WorkLoop, this, factory());
+    // Each thread makes its own work, so that what it sets up (a PC of its
+    // own) is made on all of them at once.
+    for (unsigned t = 0; t < threads; ++t) threads_.emplace_back([this, factory] { WorkLoop(factory()); });
 }
 
 FramesInOrder::~FramesInOrder() {

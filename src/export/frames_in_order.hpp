@@ -17,8 +17,8 @@ namespace vessantor {
 // Draws frame `index` into `pixels` (sized by the work itself); false when
 // it failed or was stopped.
 using FrameWork = std::function<bool(std::uint32_t index, std::vector<std::uint8_t>& pixels)>;
-// Makes the work of one thread, with whatever it needs of its own (a
-// machine, an engine).
+// Makes the work of one thread, on that thread, with whatever it needs of
+// its own (a machine, an engine).
 using FrameWorkFactory = std::function<FrameWork()>;
 
 class FramesInOrder {

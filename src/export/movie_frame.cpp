@@ -10,8 +10,15 @@ constexpr std::uint16_t kMovieBottom = kFliHeight - 1;
 constexpr std::uint8_t kMovieBits = 8;
 }  // namespace
 
+HardwareProfile DrawingProfile() {
+    HardwareProfile profile;
+    profile.xmsPresent = false;
+    profile.xmsFreeKB = 0;
+    return profile;
+}
+
 MovieFrameDrawer::MovieFrameDrawer()
-    : machine_(std::make_unique<Machine>()), device_(std::make_unique<GraphicsDevice>(*machine_)) {
+    : machine_(std::make_unique<Machine>(DrawingProfile())), device_(std::make_unique<GraphicsDevice>(*machine_)) {
     device_->SetGraphMode(kMovieRight, kMovieBottom, kMovieBits);
 }
 

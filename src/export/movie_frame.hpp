@@ -14,6 +14,10 @@
 
 namespace vessantor {
 
+// A PC that only draws: no extended memory, whose 16 MiB a new machine would
+// otherwise clear for nothing.
+HardwareProfile DrawingProfile();
+
 class MovieFrameDrawer {
 public:
     MovieFrameDrawer();

@@ -46,7 +46,7 @@ FrameWorkFactory PosterFrames(const std::vector<FractalParams>& records, const P
                               const std::atomic<bool>& stop) {
     auto indices = std::make_shared<const std::map<std::uint32_t, std::uint8_t>>(IndicesOfColours(palette));
     return [&records, &stop, palette, shape, indexed, options, indices] {
-        auto machine = std::make_shared<Machine>();
+        auto machine = std::make_shared<Machine>(DrawingProfile());
         return FrameWork([&records, &stop, palette, shape, indexed, options, indices, machine](
                              std::uint32_t index, std::vector<std::uint8_t>& pixels) {
             const std::size_t width = shape.width;
