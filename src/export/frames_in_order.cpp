@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/own_temporaries.hpp"
+
 namespace vessantor {
 
 FramesInOrder::FramesInOrder(std::uint32_t count, unsigned threads, unsigned inFlight,
@@ -10,7 +12,9 @@ FramesInOrder::FramesInOrder(std::uint32_t count, unsigned threads, unsigned inF
     threads = std::max(1u, std::min<unsigned>(threads, std::max<std::uint32_t>(1, count)));
     threads_.reserve(threads);
     // Each thread makes its own work, so that what it sets up (a PC of its
-    // own) is made on all of them at once.
+    // own) is made on all of them at once. They start with the ending
+    // signals blocked: those are taken by the thread that makes the files.
+    const EndingSignalsBlocked blocked;
     for (unsigned t = 0; t < threads; ++t) threads_.emplace_back([this, factory] { WorkLoop(factory()); });
 }
 

@@ -19,6 +19,7 @@
 #include "engine/worker_pool.hpp"
 #include "export/movie_frame.hpp"
 #include "export/video_job.hpp"
+#include "host/own_temporaries.hpp"
 #include "shell/file_names.hpp"
 #include "shell/movie_maker.hpp"
 #include "shell/movie_steps.hpp"
@@ -50,7 +51,10 @@ int Refuse(const std::string& message) {
 std::atomic<bool> interrupted{false};
 
 extern "C" void OnVideoInterrupt(int) {
-    if (interrupted.load()) _exit(kExitStopped);
+    if (interrupted.load()) {
+        RemoveRegisteredTemporaries();  // the unfinished video's file
+        _exit(kExitStopped);
+    }
     interrupted.store(true);
 }
 
