@@ -43,6 +43,20 @@ RowColumns ColumnsFrom(const FractalEngine& engine, std::int64_t first, std::int
 // calling thread still writes and polls whole rows.
 constexpr std::int64_t kPieceColumns = 160;
 
+// Whole rows ahead per worker: the pieces of a wide row are many, and a
+// window of a few rows is drained within a scheduler's time slice, so that
+// on a busy host one preempted worker (or the calling thread) left all the
+// others idle. Bounded in bytes (a slot and its buffers) for the widest rows.
+constexpr std::int64_t kRowsAheadPerWorker = 64;
+constexpr std::int64_t kWindowBytes = 8 << 20;
+constexpr std::int64_t kSlotBytes = 128;
+
+std::size_t RowsWindow(const WorkerPool* pool, std::int64_t piecesPerRow, int pixelBytes) {
+    if (pool == nullptr) return 0;
+    const std::int64_t items = kRowsAheadPerWorker * pool->Size() * piecesPerRow;
+    return static_cast<std::size_t>(std::min(items, kWindowBytes / (kPieceColumns * pixelBytes + kSlotBytes)));
+}
+
 // Everything the workers read, fixed before the first row is handed out.
 struct RowsPlan {
     FractalParams params;       // the record as the colouring sees it
@@ -151,7 +165,8 @@ bool DrawNormalRows(FractalEngine& engine, PixelSink& sink, Machine& machine, co
             sink.RowsFinished(plan.originY + plan.RowOf(item) + 1);
             escaped = PollEscape(engine, machine);
             return !escaped;
-        });
+        },
+        RowsWindow(pool.Get(), plan.piecesPerRow, pixels.PixelBytes()));
     if (escaped) return false;
 
     return PassQuietRows(engine, machine, plan.rows.hi + 1, area.rows.hi - plan.rows.hi, rowDone);

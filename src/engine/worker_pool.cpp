@@ -158,15 +158,15 @@ std::size_t PipelineWindow(const WorkerPool* pool) {
 }
 
 void RunInOrder(WorkerPool* pool, RenderContext& ctx, std::int64_t count, const ItemCompute& compute,
-                const ItemConsume& consume) {
+                const ItemConsume& consume, std::size_t window) {
     if (count <= 0) return;
     if (PipelineWindow(pool) == 1) {
         RunInline(ctx, count, compute, consume);
         return;
     }
     // No more slots than items: a short run needs no ring of a full window.
-    const std::size_t window = static_cast<std::size_t>(std::min<std::int64_t>(
-        static_cast<std::int64_t>(PipelineWindow(pool)), count));
+    window = static_cast<std::size_t>(std::min<std::int64_t>(
+        static_cast<std::int64_t>(std::max(window, PipelineWindow(pool))), count));
     auto pipeline = std::make_unique<Pipeline>(ctx, window, compute);
     // The window is refilled a batch at a time: one lock and one wake-up per
     // batch instead of per row.

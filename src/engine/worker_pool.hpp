@@ -82,8 +82,9 @@ std::size_t PipelineWindow(const WorkerPool* pool);
 // of the consumer), consume in order on the calling thread. Items computed
 // ahead of a stop are discarded; the call returns only after every task it
 // posted has finished. Without a pool each item is computed inline with
-// `ctx` itself, then consumed.
+// `ctx` itself, then consumed. `window`, when larger than PipelineWindow,
+// keeps that many items in flight instead (small items of wide rows).
 void RunInOrder(WorkerPool* pool, RenderContext& ctx, std::int64_t count, const ItemCompute& compute,
-                const ItemConsume& consume);
+                const ItemConsume& consume, std::size_t window = 0);
 
 }  // namespace vessantor

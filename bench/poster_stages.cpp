@@ -1,0 +1,82 @@
+// Where a poster's time goes: the render alone (rows dropped as they come),
+// then the render streamed into a PNG, with the time the calling thread
+// spends in the PNG writer and the CPU time of the calling thread, which
+// does every serial step.
+//   poster_stages FILE.VSR WIDTH HEIGHT [THREADS] [OUTPUT]
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/param_file.hpp"
+#include "export/png_stream.hpp"
+#include "export/poster_render.hpp"
+#include "graphics/graphics_device.hpp"
+#include "host/replacing_file.hpp"
+
+using namespace vessantor;
+
+namespace {
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+Palette ModePalette() {
+    Machine machine;
+    GraphicsDevice device(machine);
+    device.SetGraphMode(319, 199, 8);
+    Palette palette{};
+    device.GetPalette(palette);
+    return palette;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: poster_stages FILE.VSR WIDTH HEIGHT [THREADS] [OUTPUT]\n");
+        return 2;
+    }
+    FractalEngine loaded;
+    if (LoadParams(loaded, argv[1]) != ErrorCode::NoError) return 1;
+    const PosterShape shape{static_cast<std::uint32_t>(std::atoi(argv[2])),
+                            static_cast<std::uint32_t>(std::atoi(argv[3])), 1};
+    DrawOptions options;
+    options.threads = argc > 4 ? static_cast<unsigned>(std::atoi(argv[4])) : 0;
+    const std::string output = argc > 5 ? argv[5] : "/tmp/poster_stages.png";
+    const Palette palette = ModePalette();
+    Machine machine;
+
+    double wall = WallSeconds(), cpu = ThreadSeconds();
+    RenderPosterRows(loaded.params, palette, shape, {0, shape.height}, machine, options,
+                     [](const std::uint8_t*) { return true; });
+    std::printf("render only: %.2f s wall, calling thread %.2f s CPU\n", WallSeconds() - wall, ThreadSeconds() - cpu);
+
+    ReplacingFile file(output);
+    PngRowWriter writer(file, shape.width, shape.height);
+    double inWriter = 0;
+    wall = WallSeconds();
+    cpu = ThreadSeconds();
+    RenderPosterRows(loaded.params, palette, shape, {0, shape.height}, machine, options,
+                     [&](const std::uint8_t* rgb) {
+                         const double start = ThreadSeconds();
+                         const bool ok = writer.WriteRow(rgb);
+                         inWriter += ThreadSeconds() - start;
+                         return ok;
+                     });
+    writer.Finish();
+    const double beforeCommit = WallSeconds();
+    file.Commit();
+    std::printf("render + PNG: %.2f s wall (commit %.2f s), calling thread %.2f s CPU, %.2f s of it in the writer\n",
+                WallSeconds() - wall, WallSeconds() - beforeCommit, ThreadSeconds() - cpu, inWriter);
+    return 0;
+}
