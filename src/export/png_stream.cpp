@@ -3,8 +3,12 @@
 #include <png.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstring>
+#include <deque>
+#include <mutex>
 
 #include "host/replacing_file.hpp"
 
@@ -18,6 +22,9 @@ namespace {
 
 constexpr std::uint32_t kLargestSide = 0x7FFFFFFF;  // PNG's own limit
 constexpr png_alloc_size_t kLargestChunk = 64 * 1024;
+// Rows queued for the writer's thread at most: enough to ride over the
+// caller's bursts, a few rows of memory at any width.
+constexpr std::size_t kQueuedRows = 16;
 
 [[noreturn]] void RaiseError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void IgnoreWarning(png_structp, png_const_charp) {}
@@ -28,8 +35,15 @@ struct PngRowWriter::State {
     png_structp png = nullptr;
     png_infop info = nullptr;
     ReplacingFile* file = nullptr;
-    bool failed = false;
+    std::atomic<bool> failed{false};
     std::uint64_t writes = 0;
+
+    // The rows between the caller and the writer's thread.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::vector<std::uint8_t>> queued;
+    std::vector<std::vector<std::uint8_t>> spare;
+    bool closing = false;
 
     ~State() { png_destroy_write_struct(&png, &info); }
 
@@ -82,6 +96,24 @@ bool WriteEnd(PngRowWriter::State& s) {
     return true;
 }
 
+// The writer's thread: the queued rows into libpng in order, until closing
+// and nothing is left; after a failure the rest are dropped.
+void WriteQueuedRows(PngRowWriter::State& s) {
+    std::unique_lock<std::mutex> lock(s.mutex);
+    for (;;) {
+        s.changed.wait(lock, [&s] { return s.closing || !s.queued.empty(); });
+        if (s.queued.empty()) return;
+        std::vector<std::uint8_t> row = std::move(s.queued.front());
+        lock.unlock();
+        const bool written = !s.failed && WriteOneRow(s, row.data());
+        lock.lock();
+        if (!written) s.failed = true;
+        s.queued.pop_front();
+        s.spare.push_back(std::move(row));
+        s.changed.notify_all();
+    }
+}
+
 }  // namespace
 
 PngRowWriter::PngRowWriter(ReplacingFile& file, std::uint32_t width, std::uint32_t height,
@@ -97,20 +129,49 @@ PngRowWriter::PngRowWriter(ReplacingFile& file, std::uint32_t width, std::uint32
     state_->info = png_create_info_struct(state_->png);
     if (state_->info == nullptr) return;
     state_->failed = !WriteHeader(*state_, width, height, extra);
+    if (!state_->failed) thread_ = std::thread(WriteQueuedRows, std::ref(*state_));
 }
 
-PngRowWriter::~PngRowWriter() = default;
+PngRowWriter::~PngRowWriter() { StopThread(); }
 
 bool PngRowWriter::Ok() const { return !state_->failed; }
 
 bool PngRowWriter::WriteRow(const std::uint8_t* rgb) {
-    if (state_->failed) return false;
-    state_->failed = !WriteOneRow(*state_, rgb);
-    if (!state_->failed) ++rows_;
-    return !state_->failed;
+    State& s = *state_;
+    if (s.failed) return false;
+    const std::size_t size = std::size_t{width_} * 3;
+    if (!thread_.joinable()) {
+        s.failed = !WriteOneRow(s, rgb);
+    } else {
+        std::unique_lock<std::mutex> lock(s.mutex);
+        s.changed.wait(lock, [&s] { return s.queued.size() < kQueuedRows || s.failed; });
+        if (s.failed) return false;
+        std::vector<std::uint8_t> row;
+        if (!s.spare.empty()) {
+            row = std::move(s.spare.back());
+            s.spare.pop_back();
+        }
+        row.assign(rgb, rgb + size);
+        s.queued.push_back(std::move(row));
+        lock.unlock();
+        s.changed.notify_all();
+    }
+    if (!s.failed) ++rows_;
+    return !s.failed;
+}
+
+void PngRowWriter::StopThread() {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->closing = true;
+    }
+    state_->changed.notify_all();
+    thread_.join();
 }
 
 bool PngRowWriter::FlushForReading() {
+    StopThread();
     if (state_->failed) return false;
     state_->failed = !FlushRows(*state_);
     // Noise does not compress: each row of it adds its size to the buffer.
@@ -130,6 +191,7 @@ bool PngRowWriter::FlushForReading() {
 }
 
 bool PngRowWriter::Finish() {
+    StopThread();
     if (state_->failed) return false;
     state_->failed = !WriteEnd(*state_);
     return !state_->failed;

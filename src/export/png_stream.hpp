@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,11 +22,15 @@ struct PngChunk {
     std::vector<std::uint8_t> data;
 };
 
+// Rows are compressed on a thread of the writer's own, a few rows behind
+// the caller, so that the deflate runs beside whatever computes the rows;
+// the bytes are those of compressing them on the caller's thread.
 class PngRowWriter {
 public:
     // Writes the header (and `extra` chunks) at once. Ok() is false for a
     // size PNG cannot hold (0 or more than 2^31 - 1 a side) or a failed
-    // write; every later call then does nothing and returns false.
+    // write; every later call then does nothing and returns false (a write
+    // that fails on the writer's thread shows at a later call).
     PngRowWriter(ReplacingFile& file, std::uint32_t width, std::uint32_t height,
                  std::span<const PngChunk> extra = {});
     ~PngRowWriter();
@@ -34,7 +39,7 @@ public:
 
     bool Ok() const;
     std::uint32_t RowsWritten() const { return rows_; }
-    // One row of width * 3 bytes, red, green, blue.
+    // One row of width * 3 bytes, red, green, blue, copied.
     bool WriteRow(const std::uint8_t* rgb);
     // Gets every row written so far into the file, so that they can be read
     // back from it although the picture is unfinished. libpng keeps the last
@@ -49,7 +54,12 @@ public:
     struct State;
 
 private:
+    // Waits for the queued rows and ends the writer's thread: what follows
+    // runs on the caller's thread.
+    void StopThread();
+
     std::unique_ptr<State> state_;
+    std::thread thread_;
     std::uint32_t width_ = 0, height_ = 0;
     std::uint32_t rows_ = 0;
 };
