@@ -10,6 +10,7 @@
 #include <deque>
 #include <mutex>
 
+#include "host/own_temporaries.hpp"
 #include "host/replacing_file.hpp"
 
 namespace vessantor {
@@ -129,7 +130,11 @@ PngRowWriter::PngRowWriter(ReplacingFile& file, std::uint32_t width, std::uint32
     state_->info = png_create_info_struct(state_->png);
     if (state_->info == nullptr) return;
     state_->failed = !WriteHeader(*state_, width, height, extra);
-    if (!state_->failed) thread_ = std::thread(WriteQueuedRows, std::ref(*state_));
+    if (state_->failed) return;
+    // As the drawing threads: the ending signals are taken by the thread
+    // that makes and registers the temporary files.
+    const EndingSignalsBlocked blocked;
+    thread_ = std::thread(WriteQueuedRows, std::ref(*state_));
 }
 
 PngRowWriter::~PngRowWriter() { StopThread(); }
