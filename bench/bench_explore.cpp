@@ -54,7 +54,7 @@ void NotchToPicture(benchmark::State& state, std::uint8_t style) {
         state.SkipWithError("no 1280 x 1024 mode");
         return;
     }
-    session.state().pictureValid = 1;
+    session.state().pictureValid = true;
     TimedDraw(program, program.drawOptions);
     window->Present();
 

@@ -131,7 +131,7 @@ public:
     std::uint16_t maxX = 0;                 // drawing area
     std::uint16_t maxY = 0;
     std::uint16_t modeIndex = 0;            // VideoModeTable row in use, 0 when none is known
-    std::uint8_t screenSaved = 0;
+    bool screenSaved = false;
     std::int32_t storeBytes = 0;
     XmsBlock store;
 

@@ -149,12 +149,12 @@ bool GraphicsDevice::RestoreScreen() {
 }
 
 void GraphicsDevice::LeaveGraphics() {
-    if (modeIndex != 0) screenSaved = SaveScreen() ? 1 : 0;
+    if (modeIndex != 0) screenSaved = SaveScreen();
     SetBiosMode(0x03);
 }
 
 bool GraphicsDevice::ReturnToGraphics() {
-    if (screenSaved != 1 || modeIndex == 0) return false;
+    if (!screenSaved || modeIndex == 0) return false;
     // Setting the mode again makes the drawing area the whole mode; the
     // picture was saved with its own area, which is what comes back.
     const std::uint16_t savedMaxX = maxX;

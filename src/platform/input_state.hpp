@@ -88,8 +88,8 @@ struct InputState {
     bool exhausted = false;
 
     MouseState mouse;
-    std::uint8_t mousePresent = 0;  // MousePresent: a driver answered the reset at start-up
-    std::uint8_t mouseEnabled = 0;  // MouseEnabled: 1 from start-up on
+    bool mousePresent = false;  // MousePresent: a driver answered the reset at start-up
+    bool mouseEnabled = false;  // MouseEnabled: set from start-up on
 
     ClockState clock;
 

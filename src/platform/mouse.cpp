@@ -139,12 +139,12 @@ void MouseFollowModeSet(Machine& machine) {
 }
 
 void InitInputServices(Machine& machine) {
-    machine.input.mousePresent = MouseReset(machine) == 0xFFFF ? 1 : 0;
-    machine.input.mouseEnabled = 1;
+    machine.input.mousePresent = MouseReset(machine) == 0xFFFF;
+    machine.input.mouseEnabled = true;
 }
 
-bool MousePresent(const Machine& machine) { return machine.input.mousePresent == 1; }
-bool MouseEnabled(const Machine& machine) { return machine.input.mouseEnabled == 1; }
+bool MousePresent(const Machine& machine) { return machine.input.mousePresent; }
+bool MouseEnabled(const Machine& machine) { return machine.input.mouseEnabled; }
 
 void HidePointer(Machine& machine) {
     if (MousePresent(machine) && MouseEnabled(machine)) MouseHide(machine);

@@ -52,7 +52,7 @@ void MouseSetRange(Machine& machine, int xmin, int ymin, int xmax, int ymax);
 // for one picture does not outlive it. Position and visibility stay.
 void MouseFollowModeSet(Machine& machine);
 
-// Start-up: MousePresent from the reset, MouseEnabled = 1.
+// Start-up: MousePresent from the reset, MouseEnabled set.
 void InitInputServices(Machine& machine);
 bool MousePresent(const Machine& machine);
 bool MouseEnabled(const Machine& machine);

@@ -88,11 +88,11 @@ void DrawInChosenMode(Session& session, const std::string& saveName) {
     if (SetModeFromChoice(session) != ErrorCode::NoError) {
         // The values have changed: whatever the store holds is no picture
         // of them any more.
-        state.pictureValid = 0;
+        state.pictureValid = false;
         ShowMainScreen(session);
         return;
     }
-    state.pictureValid = 1;
+    state.pictureValid = true;
     // Interrupted or not: the bell, the save (with the resume position) and
     // the picture mode follow.
     TimedDraw(session.program, session.program.drawOptions);
@@ -114,7 +114,7 @@ void DrawCurrentValues(Session& session) {
 }
 
 void DrawToEnd(Session& session) {
-    if (session.state().pictureValid != 1 || !BackToStoredPicture(session)) return;
+    if (!session.state().pictureValid || !BackToStoredPicture(session)) return;
     TimedDraw(session.program, session.program.drawOptions);
     SoundBell(session);
     RunPictureMode(session);

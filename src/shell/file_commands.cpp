@@ -70,14 +70,14 @@ void ZoomInFile(Session& session) {
     if (engine.params.renderStyle == kRenderSphere) {
         // The values stay loaded, so the stored picture is no longer theirs,
         // and the main screen shows them.
-        shell.pictureValid = 0;
+        shell.pictureValid = false;
         ShowActualValues(session);
         return;
     }
     if (ShowPairPicture(session, base, before) != ErrorCode::NoError) return;
     const ZoomBox box = SelectZoomOnPicture(session.device(), engine.params, session.OverlayFont());
     CornersFromRectangle(engine, box, WindowWidth(engine.params), WindowHeight(engine.params));
-    shell.pictureValid = 0;
+    shell.pictureValid = false;
     ShowMainScreen(session);
 }
 
@@ -88,7 +88,7 @@ void LoadPictureFile(Session& session) {
     const FractalParams before = session.engine().params;
     shell.errorCode = SettlePairForLoading(base) ? LoadParams(session.engine(), base + ".VSR") : ErrorCode::DiskError;
     if (shell.errorCode != ErrorCode::NoError || ShowPairPicture(session, base, before) != ErrorCode::NoError) return;
-    shell.pictureValid = 1;
+    shell.pictureValid = true;
     RunPictureMode(session);
 }
 
@@ -98,7 +98,7 @@ void LoadValuesFile(Session& session) {
     ShellState& shell = session.state();
     shell.errorCode = SettlePairForLoading(BaseName(name)) ? LoadParams(session.engine(), name) : ErrorCode::DiskError;
     if (shell.errorCode != ErrorCode::NoError) return;
-    shell.pictureValid = 0;
+    shell.pictureValid = false;
     ShowActualValues(session);
 }
 

@@ -21,7 +21,7 @@ struct StoredPictureMark {
     std::uint16_t maxX = 0;
     std::uint16_t maxY = 0;
     std::uint8_t bits = 0;
-    std::uint8_t screenSaved = 0;
+    bool screenSaved = false;
     Palette palette{};
 };
 StoredPictureMark MarkStoredPicture(Session& session);

@@ -215,8 +215,8 @@ After ExtendedKey(ModeRun& run, std::uint8_t scan) {
 // whose pixels are no rectangle of the plane.
 After ZoomKey(Session& session) {
     ShellState& shell = session.state();
-    if (shell.pictureValid != 1 || session.engine().params.renderStyle == kRenderSphere) return After::Stay;
-    shell.pictureValid = 0;
+    if (!shell.pictureValid || session.engine().params.renderStyle == kRenderSphere) return After::Stay;
+    shell.pictureValid = false;
     return After::Zoom;
 }
 

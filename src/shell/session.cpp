@@ -10,7 +10,7 @@ Session::Session(Program& p, Frontend* f) : program(p), frontend(f), windows(p.m
     ShellState& s = p.state;
     s.yesText = "YES";
     s.noText = "NO";
-    s.pictureValid = 0;
+    s.pictureValid = false;
     s.resolutionIndex = 1;
     s.colourIndex = 0;
     s.errorCode = ErrorCode::NoError;

@@ -18,7 +18,7 @@ struct ShellState {
     std::uint8_t resolutionIndex = 1;  // ResolutionTable row 1..5
     std::uint8_t colourIndex = 0;      // ColourDepthTable row 0..3
     ErrorCode errorCode = ErrorCode::NoError;
-    std::uint8_t pictureValid = 0;
+    bool pictureValid = false;
     std::string saveName;              // base name Draw Fractal saves under; empty = none
     std::uint16_t nextFileNumber = 1;
     std::string startDirectory;

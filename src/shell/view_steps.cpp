@@ -64,7 +64,7 @@ ZoomBox DraggedRectangle(const ZoomBox& window, std::int32_t dx, std::int32_t dy
 }
 
 bool CanExplore(Session& session) {
-    return session.state().pictureValid == 1 && session.engine().params.renderStyle != kRenderSphere;
+    return session.state().pictureValid && session.engine().params.renderStyle != kRenderSphere;
 }
 
 StepResult DrawRectangle(Session& session, const ZoomBox& rectangle) {
@@ -78,12 +78,12 @@ StepResult DrawRectangle(Session& session, const ZoomBox& rectangle) {
     StepResult result = StepResult::Drawn;
     if (!ScreenShowsChosenMode(session)) {
         if (SetModeFromChoice(session) != ErrorCode::NoError) {
-            session.state().pictureValid = 0;
+            session.state().pictureValid = false;
             return StepResult::ModeFailed;
         }
         result = StepResult::DrawnInNewMode;
     }
-    session.state().pictureValid = 1;
+    session.state().pictureValid = true;
     TimedDraw(session.program, session.program.drawOptions);
     return result;
 }

@@ -12,18 +12,18 @@ struct WindowLayout {
     int left, top, right, bottom;
     std::uint8_t frameColor, backColor;
     std::string_view title;
-    std::uint8_t hasShadow;
+    bool hasShadow;
     std::uint8_t frameStyle;
 };
 
 namespace window_layout {
-inline constexpr WindowLayout kActualValues{1, 2, 80, 25, 15, 1, "Actual Values", 0, 0};
-inline constexpr WindowLayout kMovieEditor{1, 2, 80, 25, 15, 1, "Movie Editor", 0, 0};
-inline constexpr WindowLayout kInputValues{1, 1, 80, 25, 1, 5, "Input Values", 0, 0};
-inline constexpr WindowLayout kMessage{15, 5, 65, 15, 8, 7, "", 1, 3};
-inline constexpr WindowLayout kInformations{5, 5, 75, 18, 1, 4, "Informations", 1, 3};
-inline constexpr WindowLayout kOriginalValues{5, 5, 75, 20, 1, 4, "Original Values of the Fractal", 1, 0};
-inline constexpr WindowLayout kChoice{1, 1, 80, 25, 15, 1, "It's Your Choice !", 0, 0};
+inline constexpr WindowLayout kActualValues{1, 2, 80, 25, 15, 1, "Actual Values", false, 0};
+inline constexpr WindowLayout kMovieEditor{1, 2, 80, 25, 15, 1, "Movie Editor", false, 0};
+inline constexpr WindowLayout kInputValues{1, 1, 80, 25, 1, 5, "Input Values", false, 0};
+inline constexpr WindowLayout kMessage{15, 5, 65, 15, 8, 7, "", true, 3};
+inline constexpr WindowLayout kInformations{5, 5, 75, 18, 1, 4, "Informations", true, 3};
+inline constexpr WindowLayout kOriginalValues{5, 5, 75, 20, 1, 4, "Original Values of the Fractal", true, 0};
+inline constexpr WindowLayout kChoice{1, 1, 80, 25, 15, 1, "It's Your Choice !", false, 0};
 }  // namespace window_layout
 
 struct ShellWindows {

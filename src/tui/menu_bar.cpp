@@ -57,8 +57,8 @@ void PullDownMenu::Init(int left, int top, int right, std::uint8_t backColor, st
     backColor_ = backColor;
     highlightColor_ = highlightColor;
     textColor_ = kWhite;
-    isOpen_ = 0;
-    window_.Init(left, top, right, bottom_, kWhite, backColor, "", 1, 3);
+    isOpen_ = false;
+    window_.Init(left, top, right, bottom_, kWhite, backColor, "", true, 3);
 }
 
 void PullDownMenu::WriteItem(int n, std::uint8_t background, std::uint8_t hotColor) {
@@ -69,22 +69,22 @@ void PullDownMenu::WriteItem(int n, std::uint8_t background, std::uint8_t hotCol
 }
 
 void PullDownMenu::Show() {
-    if (isOpen_ == 1) return;
-    isOpen_ = 1;
+    if (isOpen_) return;
+    isOpen_ = true;
     window_.Open();
     for (int i = 1; i <= itemCount_; ++i) WriteItem(i, backColor_, kRed);
     Highlight(current_);
 }
 
 void PullDownMenu::Hide() {
-    if (isOpen_ != 1) return;
-    isOpen_ = 0;
+    if (!isOpen_) return;
+    isOpen_ = false;
     window_.Close();
 }
 
 void PullDownMenu::Highlight(int n) {
     // Item 0 does not exist: a menu without items highlights nothing.
-    if (n < 1 || n > itemCount_ || isOpen_ != 1) return;
+    if (n < 1 || n > itemCount_ || !isOpen_) return;
     if (current_ >= 1 && current_ <= itemCount_) WriteItem(current_, backColor_, kRed);
     current_ = n;
     WriteItem(n, highlightColor_, kBlue);
@@ -92,11 +92,11 @@ void PullDownMenu::Highlight(int n) {
 }
 
 void PullDownMenu::Select(int n) {
-    if (isOpen_ == 1 && n != current_ && n >= 1 && n <= itemCount_) Highlight(n);
+    if (isOpen_ && n != current_ && n >= 1 && n <= itemCount_) Highlight(n);
 }
 
 void PullDownMenu::Move(int delta) {
-    if (isOpen_ != 1 || delta == 0) return;
+    if (!isOpen_ || delta == 0) return;
     int target;
     if (delta < 0)
         target = current_ == 1 ? itemCount_ : current_ - 1;
@@ -134,7 +134,7 @@ void MenuBar::Init(int left, int top, int right, int bottom, std::uint8_t color,
     titles_ = titles;
     currentMenu_ = 1;
     currentItem_ = 1;
-    isShown_ = 0;
+    isShown_ = false;
     // At least one column a title, so that a click can always be mapped to one.
     spacing_ = std::max(1, (right - left - 2) / menuCount_);
     for (int i = 1; i <= menuCount_; ++i) {
@@ -148,8 +148,8 @@ void MenuBar::Init(int left, int top, int right, int bottom, std::uint8_t color,
 }
 
 void MenuBar::Show() {
-    if (isShown_ == 1) return;
-    isShown_ = 1;
+    if (isShown_) return;
+    isShown_ = true;
     SetForeground(machine_, kWhite);
     SetBackground(machine_, color_);
     PutText(machine_, left_, top_, Blanks(right_ - left_ + 1));
@@ -167,8 +167,8 @@ void MenuBar::Show() {
 }
 
 void MenuBar::Hide() {
-    if (isShown_ != 1) return;
-    isShown_ = 0;
+    if (!isShown_) return;
+    isShown_ = false;
     Current().Hide();
     HidePointer(machine_);
 }

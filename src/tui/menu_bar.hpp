@@ -52,7 +52,7 @@ public:
     int bottom() const { return bottom_; }
     int itemCount() const { return itemCount_; }
     int current() const { return current_; }
-    bool isOpen() const { return isOpen_ == 1; }
+    bool isOpen() const { return isOpen_; }
     const TextWindow& window() const { return window_; }
 
 private:
@@ -65,7 +65,7 @@ private:
     std::uint8_t backColor_ = 7;
     std::uint8_t highlightColor_ = 4;
     std::uint8_t textColor_ = 15;
-    std::uint8_t isOpen_ = 0;
+    bool isOpen_ = false;
     TextWindow window_;
 };
 
@@ -105,7 +105,7 @@ public:
     int currentItem() const { return currentItem_; }
     int menuCount() const { return menuCount_; }
     int spacing() const { return spacing_; }
-    bool isShown() const { return isShown_ == 1; }
+    bool isShown() const { return isShown_; }
     const PullDownMenu& menu(int n) const { return menus_[static_cast<std::size_t>(n - 1)]; }
 
 private:
@@ -122,7 +122,7 @@ private:
     std::array<MenuLabel, kMaxMenus> titles_;
     std::uint8_t color_ = 7;
     int menuCount_ = 1;
-    std::uint8_t isShown_ = 0;
+    bool isShown_ = false;
     int currentMenu_ = 1;
     int currentItem_ = 1;
     std::array<PullDownMenu, kMaxMenus> menus_;

@@ -18,14 +18,14 @@ std::size_t SaveIndex(int column, int row) { return static_cast<std::size_t>((co
 TextWindow::TextWindow(Machine& machine) : machine_(machine) {}
 
 TextWindow::TextWindow(Machine& machine, int left, int top, int right, int bottom, std::uint8_t frameColor,
-                       std::uint8_t backColor, std::string_view title, std::uint8_t hasShadow, std::uint8_t frameStyle)
+                       std::uint8_t backColor, std::string_view title, bool hasShadow, std::uint8_t frameStyle)
     : machine_(machine) {
     Init(left, top, right, bottom, frameColor, backColor, title, hasShadow, frameStyle);
 }
 
 void TextWindow::Init(int left, int top, int right, int bottom, std::uint8_t frameColor, std::uint8_t backColor,
-                      std::string_view title, std::uint8_t hasShadow, std::uint8_t frameStyle) {
-    if (isOpen_ == 1) Close();
+                      std::string_view title, bool hasShadow, std::uint8_t frameStyle) {
+    if (isOpen_) Close();
     title_ = std::string(title.substr(0, 80));
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
@@ -41,7 +41,7 @@ void TextWindow::Init(int left, int top, int right, int bottom, std::uint8_t fra
     frameColor_ = frameColor;
     backColor_ = backColor;
     textColor_ = 15;
-    isOpen_ = 0;
+    isOpen_ = false;
     hasShadow_ = hasShadow;
     frameStyle_ = static_cast<std::uint8_t>(frameStyle & 3);
 }
@@ -49,22 +49,22 @@ void TextWindow::Init(int left, int top, int right, int bottom, std::uint8_t fra
 void TextWindow::Done() { Close(); }
 
 void TextWindow::Open() {
-    if (isOpen_ == 1) return;
+    if (isOpen_) return;
     HidePointer(machine_);
     saveBuffer_ = std::make_unique<std::array<std::uint8_t, kSaveBufferBytes>>();
     SaveUnder();
     DrawFrame();
     ShowTitle(title_, frameColor_);
-    isOpen_ = 1;
+    isOpen_ = true;
     ShowPointer(machine_);
 }
 
 void TextWindow::Close() {
-    if (isOpen_ != 1) return;
+    if (!isOpen_) return;
     HidePointer(machine_);
     RestoreUnder();
     saveBuffer_.reset();
-    isOpen_ = 0;
+    isOpen_ = false;
     ShowPointer(machine_);
 }
 
@@ -133,15 +133,15 @@ void TextWindow::DrawFrame() {
         WriteChar(0, r, box.vertical, frameColor_);
         WriteChar(lastColumn, r, box.vertical, frameColor_);
     }
-    if (hasShadow_ == 1) {
+    if (hasShadow_) {
         if (bottom_ < kTextRows) DrawShadow(machine_, left_ + 1, bottom_ + 1, right_, bottom_ + 1);
         if (right_ < kTextColumns) DrawShadow(machine_, right_ + 1, top_ + 1, right_ + 1, bottom_ + 1);
     }
     SetColors(textColor_, backColor_);
 }
 
-int TextWindow::SavedRight() const { return hasShadow_ == 1 ? std::min(right_ + 1, kTextColumns) : right_; }
-int TextWindow::SavedBottom() const { return hasShadow_ == 1 ? std::min(bottom_ + 1, kTextRows) : bottom_; }
+int TextWindow::SavedRight() const { return hasShadow_ ? std::min(right_ + 1, kTextColumns) : right_; }
+int TextWindow::SavedBottom() const { return hasShadow_ ? std::min(bottom_ + 1, kTextRows) : bottom_; }
 
 void TextWindow::SaveUnder() {
     if (!saveBuffer_) return;

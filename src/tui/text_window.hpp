@@ -36,7 +36,7 @@ public:
     // The window draws on this machine's text screen; it must outlive the window.
     explicit TextWindow(Machine& machine);
     TextWindow(Machine& machine, int left, int top, int right, int bottom, std::uint8_t frameColor,
-               std::uint8_t backColor, std::string_view title, std::uint8_t hasShadow, std::uint8_t frameStyle);
+               std::uint8_t backColor, std::string_view title, bool hasShadow, std::uint8_t frameStyle);
     TextWindow(const TextWindow&) = delete;
     TextWindow& operator=(const TextWindow&) = delete;
     // Releases the save buffer without touching the screen: call Done (or
@@ -46,7 +46,7 @@ public:
     // Corners in any order; right is limited to 80 and bottom to 25. The
     // window is closed afterwards and nothing is drawn.
     void Init(int left, int top, int right, int bottom, std::uint8_t frameColor, std::uint8_t backColor,
-              std::string_view title, std::uint8_t hasShadow, std::uint8_t frameStyle);
+              std::string_view title, bool hasShadow, std::uint8_t frameStyle);
     // Closes the window if it is open.
     void Done();
 
@@ -73,12 +73,12 @@ public:
     std::string EditField(std::string_view prompt, int column, int row, int maxLength, std::string_view initial);
 
     Machine& machine() { return machine_; }
-    bool isOpen() const { return isOpen_ == 1; }
+    bool isOpen() const { return isOpen_; }
 
     // What F1 in EditField shows (a key the editor otherwise ignores);
     // nothing when unset.
     std::function<void()> onHelp;
-    std::uint8_t hasShadow() const { return hasShadow_; }
+    bool hasShadow() const { return hasShadow_; }
     std::uint8_t innerWidth() const { return innerWidth_; }
     std::uint8_t innerHeight() const { return innerHeight_; }
     std::uint8_t frameStyle() const { return frameStyle_; }
@@ -101,8 +101,8 @@ private:
     int SavedBottom() const;
 
     Machine& machine_;
-    std::uint8_t isOpen_ = 0;
-    std::uint8_t hasShadow_ = 0;
+    bool isOpen_ = false;
+    bool hasShadow_ = false;
     std::uint8_t innerWidth_ = 0;
     std::uint8_t innerHeight_ = 0;
     std::uint8_t frameStyle_ = 0;

@@ -127,7 +127,7 @@ TEST(ScreenStore, PicturesComeBackInEveryDepth) {
         DrawPattern(d);
         const std::vector<std::uint8_t> picture = m.video.memory;
         d.LeaveGraphics();
-        EXPECT_EQ(d.screenSaved, 1);
+        EXPECT_TRUE(d.screenSaved);
         EXPECT_EQ(m.video.mode.kind, DisplayKind::Text);
         for (int again = 0; again < 2; ++again) {  // restorable until the next LeaveGraphics
             ASSERT_TRUE(d.ReturnToGraphics()) << int{bits};
@@ -158,7 +158,7 @@ TEST(ScreenStore, PictureMustBeSmallerThanTheStore) {
         d.PutPixel(d.maxX, d.maxY, {200, 100, 50});
         EXPECT_EQ(d.SaveScreen(), c.saved) << c.x << "x" << c.y << "x" << int{c.bits};
         d.LeaveGraphics();
-        EXPECT_EQ(d.screenSaved, c.saved ? 1 : 0);
+        EXPECT_EQ(d.screenSaved, c.saved);
         EXPECT_EQ(d.ReturnToGraphics(), c.saved);
         if (c.saved) {
             PixelColour colour;
@@ -173,7 +173,7 @@ TEST(ScreenStore, WithoutAModeOnlyTextModeIsSet) {
     GraphicsDevice d(m);
     m.video.text.Char(1, 1) = 'A';
     d.LeaveGraphics();
-    EXPECT_EQ(d.screenSaved, 0);
+    EXPECT_FALSE(d.screenSaved);
     EXPECT_EQ(m.video.text.Char(1, 1), ' ');
     EXPECT_FALSE(d.ReturnToGraphics());
     EXPECT_FALSE(d.SaveScreen());
@@ -187,11 +187,11 @@ TEST(ScreenStore, FailedModeSwitchForgetsTheMode) {
     GraphicsDevice d(m);
     ASSERT_EQ(d.SetGraphMode(320, 200, 8), ErrorCode::NoError);
     d.LeaveGraphics();
-    ASSERT_EQ(d.screenSaved, 1);
+    ASSERT_TRUE(d.screenSaved);
     EXPECT_EQ(d.SetGraphMode(640, 480, 8), ErrorCode::ModeUnsupported);
     EXPECT_EQ(d.modeIndex, 0);
     d.LeaveGraphics();
-    EXPECT_EQ(d.screenSaved, 1);  // kept, but there is no mode to bring it back in
+    EXPECT_TRUE(d.screenSaved);  // kept, but there is no mode to bring it back in
     EXPECT_FALSE(d.ReturnToGraphics());
 }
 
@@ -201,7 +201,7 @@ TEST(ScreenStore, ModeThatCannotBeSetAgainGivesNothing) {
     Machine m(p);
     GraphicsDevice d(m);
     d.modeIndex = 2;
-    d.screenSaved = 1;
+    d.screenSaved = true;
     EXPECT_FALSE(d.ReturnToGraphics());
 }
 

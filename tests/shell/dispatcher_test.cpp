@@ -32,9 +32,9 @@ protected:
         LeaveMainScreen(*session);
         ASSERT_EQ(SetModeFromChoice(*session), ErrorCode::NoError);
         engine.SetPosition(0, rows);
-        session->state().pictureValid = 1;
+        session->state().pictureValid = true;
         ShowMainScreen(*session);
-        ASSERT_EQ(program.device.screenSaved, 1);
+        ASSERT_TRUE(program.device.screenSaved);
     }
 };
 
@@ -107,18 +107,18 @@ TEST_F(Dispatch, DrawToEndFinishesTheStoredPicture) {
     DispatchCommand(*session, 2, 3);
     EXPECT_EQ(session->bells, 1u);
     EXPECT_GT(program.engine.params.posy, 150);
-    EXPECT_EQ(session->state().pictureValid, 1);
+    EXPECT_TRUE(session->state().pictureValid);
     EXPECT_EQ(session->state().drawStart, 36000.0L);
     EXPECT_GE(session->state().drawEnd, session->state().drawStart);
     // Back at the menu, with the finished picture stored again.
     EXPECT_EQ(machine.video.mode.kind, DisplayKind::Text);
     EXPECT_TRUE(session->menuBar.isShown());
     EXPECT_EQ(ScreenText(machine, ValuesColumn(2), ValuesRow(2), 25), "Fractal Typ  : MANDELBROT");
-    EXPECT_EQ(program.device.screenSaved, 1);
+    EXPECT_TRUE(program.device.screenSaved);
 }
 
 TEST_F(Dispatch, DrawToEndWithoutStoredPictureReportsIt) {
-    session->state().pictureValid = 1;  // as after Load PCX File, but nothing stored
+    session->state().pictureValid = true;  // as after Load PCX File, but nothing stored
     ScreenRecorder recorder(machine, {{Key(' ')}});
     DispatchCommand(*session, 2, 3);
     ASSERT_EQ(recorder.screens.size(), 1u);
@@ -140,7 +140,7 @@ TEST_F(Dispatch, LastFractalShowsTheStoredPictureInThePictureMode) {
 
 TEST_F(Dispatch, LastFractalAfterTheModeHasGoneReportsIt) {
     StorePartialPicture(199);
-    program.device.screenSaved = 0;
+    program.device.screenSaved = false;
     ScreenRecorder recorder(machine, {{Key(' ')}});
     DispatchCommand(*session, 2, 4);
     ASSERT_EQ(recorder.screens.size(), 1u);
@@ -155,7 +155,7 @@ TEST_F(Dispatch, ChangeFractalLeftWithEscKeepsValuesScreenAndPicture) {
         program.engine.LoadTypeDefaults(5);
         program.engine.SetMaxIteration(999);
         program.engine.SetCorners(-0.25L, 0.125L, -0.2L, 0.16L);
-        session->state().pictureValid = 1;
+        session->state().pictureValid = true;
         ShowActualValues(*session);
         const ParamBytes values = EncodeParams(program.engine.params);
         const Screen menu = Lines();
@@ -164,7 +164,7 @@ TEST_F(Dispatch, ChangeFractalLeftWithEscKeepsValuesScreenAndPicture) {
         ASSERT_GE(recorder.screens.size(), 1u) << keys.size();
         EXPECT_NE(recorder.screens[0][0].find("It's Your Choice !"), std::string::npos) << keys.size();
         EXPECT_EQ(EncodeParams(program.engine.params), values) << keys.size();
-        EXPECT_EQ(session->state().pictureValid, 1) << keys.size();
+        EXPECT_TRUE(session->state().pictureValid) << keys.size();
         EXPECT_EQ(Lines(), menu) << keys.size();
         EXPECT_TRUE(session->menuBar.isShown()) << keys.size();
     }
@@ -173,13 +173,13 @@ TEST_F(Dispatch, ChangeFractalLeftWithEscKeepsValuesScreenAndPicture) {
 TEST_F(Dispatch, ChangeFractalTakesTheChosenType) {
     // The list is sorted and laid out in rows of four: CHAOS first, then
     // HALFCHAOS to its right.
-    session->state().pictureValid = 1;
+    session->state().pictureValid = true;
     ScreenRecorder recorder(machine, {{Extended(77), kEnterKey}});
     DispatchCommand(*session, 2, 1);
     ASSERT_GE(recorder.screens.size(), 1u);
     EXPECT_NE(recorder.screens[0][0].find("It's Your Choice !"), std::string::npos);
     EXPECT_EQ(program.engine.params.fractalType, 10);
-    EXPECT_EQ(session->state().pictureValid, 1);
+    EXPECT_TRUE(session->state().pictureValid);
     EXPECT_EQ(ScreenText(machine, ValuesColumn(2), ValuesRow(2), 24), "Fractal Typ  : HALFCHAOS");
     EXPECT_EQ(ScreenText(machine, ValuesColumn(38), ValuesRow(3), 27), "Bailout          : 4.000000");
 }

@@ -66,9 +66,9 @@ protected:
     // Draws and stores a picture as a drawing does on the way to the menu.
     void StorePicture() {
         DrawPicture(1, 8, 5);
-        session->state().pictureValid = 1;
+        session->state().pictureValid = true;
         ShowMainScreen(*session);
-        ASSERT_EQ(program.device.screenSaved, 1);
+        ASSERT_TRUE(program.device.screenSaved);
     }
     Bytes StoredPictureRgb() {
         EXPECT_TRUE(program.device.ReturnToGraphics());
@@ -247,26 +247,26 @@ TEST_F(FileCommands, SaveAndLoadOnlyValues) {
     }
     ASSERT_TRUE(fs::exists("VALS.VSR"));
     program.engine.LoadTypeDefaults(1);
-    session->state().pictureValid = 1;
+    session->state().pictureValid = true;
     {
         ScreenRecorder recorder(machine, {{kEnterKey}});
         DispatchCommand(*session, 5, 3);
     }
     EXPECT_EQ(EncodeParams(program.engine.params), saved);
-    EXPECT_EQ(session->state().pictureValid, 0);
+    EXPECT_FALSE(session->state().pictureValid);
     EXPECT_EQ(ScreenText(machine, ValuesColumn(2), ValuesRow(2), 20), "Fractal Typ  : JULIA");
 }
 
 TEST_F(FileCommands, BadValuesFileShowsItsErrorAndChangesNothing) {
     WriteBytes("BAD.VSR", {});
     program.engine.SetMaxIteration(77);
-    session->state().pictureValid = 1;
+    session->state().pictureValid = true;
     const ParamBytes before = EncodeParams(program.engine.params);
     ScreenRecorder recorder(machine, {{kEnterKey}, {Key(' ')}});
     DispatchCommand(*session, 5, 3);
     EXPECT_TRUE(ShowsError(recorder, "Not an original PLM File"));
     EXPECT_EQ(EncodeParams(program.engine.params), before);
-    EXPECT_EQ(session->state().pictureValid, 1);
+    EXPECT_TRUE(session->state().pictureValid);
 }
 
 TEST_F(FileCommands, LoadPictureFileShowsThePictureWithItsValues) {
@@ -277,7 +277,7 @@ TEST_F(FileCommands, LoadPictureFileShowsThePictureWithItsValues) {
     ScreenRecorder recorder(machine, {{kEnterKey}, {Key('m')}});
     DispatchCommand(*session, 5, 2);
     EXPECT_EQ(EncodeParams(program.engine.params), pair);
-    EXPECT_EQ(session->state().pictureValid, 1);
+    EXPECT_TRUE(session->state().pictureValid);
     EXPECT_EQ(session->state().errorCode, ErrorCode::NoError);
     EXPECT_TRUE(session->menuBar.isShown());
     EXPECT_EQ(program.device.modeIndex, 2);  // 640 x 480, 256 colours, stored on the way back
@@ -351,7 +351,7 @@ TEST_F(FileCommands, BadPictureFileLeavesValuesColoursAndStoredPictureAsTheyWere
         DispatchCommand(*session, 5, 2);
         EXPECT_TRUE(ShowsError(recorder, c.message)) << c.name;
         EXPECT_EQ(EncodeParams(program.engine.params), before) << c.name;
-        EXPECT_EQ(session->state().pictureValid, 1) << c.name;
+        EXPECT_TRUE(session->state().pictureValid) << c.name;
         EXPECT_EQ(Dac(), shown) << c.name;
         EXPECT_TRUE(session->menuBar.isShown()) << c.name;
         EXPECT_EQ(StoredPictureRgb(), stored) << c.name;
@@ -363,7 +363,7 @@ TEST_F(FileCommands, ZoomingInFileZoomsTheValuesOfThePair) {
     MakePair("ZOOM");
     const FractalParams pair = program.engine.params;
     program.engine.LoadTypeDefaults(5);
-    session->state().pictureValid = 1;
+    session->state().pictureValid = true;
     // Enter takes the file, then leaves the box where it starts.
     ScreenRecorder recorder(machine, {{kEnterKey}, {kEnterKey}});
     DispatchCommand(*session, 5, 1);
@@ -376,7 +376,7 @@ TEST_F(FileCommands, ZoomingInFileZoomsTheValuesOfThePair) {
     EXPECT_EQ(p.xmax, pair.xmin + dx * 634);
     EXPECT_EQ(p.ymin, pair.ymax - dy * 474);
     EXPECT_EQ(p.ymax, pair.ymax - dy * 5);
-    EXPECT_EQ(session->state().pictureValid, 0);
+    EXPECT_FALSE(session->state().pictureValid);
     EXPECT_TRUE(session->menuBar.isShown());
 }
 
@@ -385,13 +385,13 @@ TEST_F(FileCommands, ZoomingInFileOfASphereLoadsOnlyItsValues) {
     const ParamBytes pair = EncodeParams(program.engine.params);
     program.engine.LoadTypeDefaults(5);
     ShowActualValues(*session);
-    session->state().pictureValid = 1;
+    session->state().pictureValid = true;
     const auto modeSets = machine.video.modeSets;
     ScreenRecorder recorder(machine, {{kEnterKey}});
     DispatchCommand(*session, 5, 1);
     EXPECT_EQ(EncodeParams(program.engine.params), pair);
     EXPECT_EQ(machine.video.modeSets, modeSets);
-    EXPECT_EQ(session->state().pictureValid, 0);  // the stored picture is not of these values
+    EXPECT_FALSE(session->state().pictureValid);  // the stored picture is not of these values
     // The main screen shows the values now loaded, not JULIA's.
     EXPECT_EQ(ScreenText(machine, ValuesColumn(2), ValuesRow(2), 25), "Fractal Typ  : MANDELBROT");
     const Screen shown = Lines();
@@ -464,7 +464,7 @@ TEST_F(FileCommands, ColourMapEditorKeepsTheStoredPicture) {
         DispatchCommand(*session, 5, 6);
     }
     EXPECT_EQ(session->state().paletteFileName, "OLD.PAL");
-    EXPECT_EQ(session->state().pictureValid, 1);
+    EXPECT_TRUE(session->state().pictureValid);
     EXPECT_TRUE(session->menuBar.isShown());
     EXPECT_EQ(StoredPictureRgb(), stored);
 }

@@ -81,18 +81,19 @@ struct WindowCase {
     int left, top, right, bottom;
     std::uint8_t frame, back;
     const char* title;
-    std::uint8_t shadow, style;
+    bool shadow;
+    std::uint8_t style;
 };
 
 TEST(ShellWindows, CreatedWithTheirParametersAndClosed) {
     const WindowCase cases[] = {
-        {"ActualValues", &ShellWindows::actualValues, 1, 2, 80, 25, 15, 1, "Actual Values", 0, 0},
-        {"MovieEditor", &ShellWindows::movieEditor, 1, 2, 80, 25, 15, 1, "Movie Editor", 0, 0},
-        {"InputValues", &ShellWindows::inputValues, 1, 1, 80, 25, 1, 5, "Input Values", 0, 0},
-        {"Message", &ShellWindows::message, 15, 5, 65, 15, 8, 7, "", 1, 3},
-        {"Informations", &ShellWindows::informations, 5, 5, 75, 18, 1, 4, "Informations", 1, 3},
-        {"OriginalValues", &ShellWindows::originalValues, 5, 5, 75, 20, 1, 4, "Original Values of the Fractal", 1, 0},
-        {"Choice", &ShellWindows::choice, 1, 1, 80, 25, 15, 1, "It's Your Choice !", 0, 0},
+        {"ActualValues", &ShellWindows::actualValues, 1, 2, 80, 25, 15, 1, "Actual Values", false, 0},
+        {"MovieEditor", &ShellWindows::movieEditor, 1, 2, 80, 25, 15, 1, "Movie Editor", false, 0},
+        {"InputValues", &ShellWindows::inputValues, 1, 1, 80, 25, 1, 5, "Input Values", false, 0},
+        {"Message", &ShellWindows::message, 15, 5, 65, 15, 8, 7, "", true, 3},
+        {"Informations", &ShellWindows::informations, 5, 5, 75, 18, 1, 4, "Informations", true, 3},
+        {"OriginalValues", &ShellWindows::originalValues, 5, 5, 75, 20, 1, 4, "Original Values of the Fractal", true, 0},
+        {"Choice", &ShellWindows::choice, 1, 1, 80, 25, 15, 1, "It's Your Choice !", false, 0},
     };
     Machine machine;
     ShellWindows windows(machine);

@@ -83,7 +83,7 @@ protected:
         LeaveMainScreen(*session);
         ASSERT_EQ(SetModeFromChoice(*session), ErrorCode::NoError);
         device().SetPalette(TestPalette());
-        session->state().pictureValid = 1;
+        session->state().pictureValid = true;
     }
 
     GraphicsDevice& device() { return program.device; }
@@ -219,7 +219,7 @@ TEST_F(PictureMode, EscAndMEndItAndTheMainScreenStoresThePicture) {
         EXPECT_TRUE(machine.input.keys.empty());
         EXPECT_EQ(machine.video.mode.kind, DisplayKind::Text);
         EXPECT_TRUE(session->menuBar.isShown());
-        EXPECT_EQ(program.device.screenSaved, 1);
+        EXPECT_TRUE(program.device.screenSaved);
         ASSERT_TRUE(program.device.ReturnToGraphics());
     }
 }
@@ -297,13 +297,13 @@ TEST_F(PictureMode, ZoomKeyTakesTheBoxOnlyOnAPictureOfTheValuesAndNotOnASphere) 
     const FractalParams before = engine.params;
     struct Case {
         const char* name;
-        std::uint8_t pictureValid;
+        bool pictureValid;
         std::uint8_t style;
         bool zooms;
     };
     const Case cases[] = {
-        {"normal", 1, kRenderNormal, true}, {"fast", 1, kRenderFast, true},
-        {"sphere", 1, kRenderSphere, false}, {"stale picture", 0, kRenderNormal, false},
+        {"normal", true, kRenderNormal, true}, {"fast", true, kRenderFast, true},
+        {"sphere", true, kRenderSphere, false}, {"stale picture", false, kRenderNormal, false},
     };
     for (const Case& c : cases) {
         engine.params = before;
@@ -316,7 +316,7 @@ TEST_F(PictureMode, ZoomKeyTakesTheBoxOnlyOnAPictureOfTheValuesAndNotOnASphere) 
         // running after Z ends with the M.
         PacedKeys host(machine, {{Key('z')}, {kEnterKey}, {Key('m')}}, 1);
         RunPictureMode(*session);
-        EXPECT_EQ(session->state().pictureValid, c.zooms ? 0 : c.pictureValid) << c.name;
+        EXPECT_EQ(session->state().pictureValid, !c.zooms && c.pictureValid) << c.name;
         if (!c.zooms) {
             EXPECT_EQ(engine.params.xmin, before.xmin) << c.name;
             continue;
@@ -338,13 +338,13 @@ TEST_F(PictureMode, TheWheelZoomsAndDrawsLikeZOnlyOnAPictureOfTheValuesAndNoSphe
     const FractalParams before = engine.params;
     struct Case {
         const char* name;
-        std::uint8_t pictureValid;
+        bool pictureValid;
         std::uint8_t style;
         bool zooms;
     };
     const Case cases[] = {
-        {"normal", 1, kRenderNormal, true}, {"fast", 1, kRenderFast, true},
-        {"sphere", 1, kRenderSphere, false}, {"stale picture", 0, kRenderNormal, false},
+        {"normal", true, kRenderNormal, true}, {"fast", true, kRenderFast, true},
+        {"sphere", true, kRenderSphere, false}, {"stale picture", false, kRenderNormal, false},
     };
     for (const Case& c : cases) {
         engine.params = before;
@@ -358,7 +358,7 @@ TEST_F(PictureMode, TheWheelZoomsAndDrawsLikeZOnlyOnAPictureOfTheValuesAndNoSphe
         SetMouseState(machine, 160, 100, 0);
         TurnMouseWheel(machine, -1);
         Run({}, 50);
-        EXPECT_EQ(session->state().pictureValid, c.zooms ? 1 : c.pictureValid) << c.name;
+        EXPECT_EQ(session->state().pictureValid, c.zooms || c.pictureValid) << c.name;
         EXPECT_EQ(engine.params.xmin != before.xmin, c.zooms) << c.name;
         EXPECT_EQ(machine.video.screenWrites > writes + 100, c.zooms) << c.name;
         if (c.zooms) {
@@ -376,7 +376,7 @@ TEST_F(PictureMode, EscStopsTheDrawingOfAStepAndThePictureModeGoesOn) {
     RunPictureMode(*session);
     EXPECT_GT(program.engine.params.posy, 0);
     EXPECT_LT(program.engine.params.posy, 199);
-    EXPECT_EQ(session->state().pictureValid, 1);
+    EXPECT_TRUE(session->state().pictureValid);
     EXPECT_TRUE(machine.input.keys.empty());
     EXPECT_TRUE(session->menuBar.isShown());
 }
