@@ -51,11 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PcxHeaderBytes headerBytes{};
     std::copy_n(data, headerBytes.size(), headerBytes.begin());
     const PcxHeader h = DecodePcxHeader(headerBytes);
-    const std::uint8_t bits = first.device.bits;
+    const std::uint8_t bits = first.device.bits();
     Check(first.codec.SavePcx(first.device, h.xmin, h.ymin, h.xmax, h.ymax, "OUT.PCX", bits) == ErrorCode::NoError,
           "a picture that loaded does not save");
     Check(second.codec.LoadPcx(second.device, "OUT.PCX") == ErrorCode::NoError, "a saved picture does not load");
-    Check(second.device.bits == bits, "a saved picture loads in another depth");
+    Check(second.device.bits() == bits, "a saved picture loads in another depth");
     Check(second.Picture() == first.Picture(), "a saved picture loads to another screen");
     if (bits == 8) Check(second.CurrentPalette() == first.CurrentPalette(), "a saved picture loads another palette");
     Check(second.codec.SavePcx(second.device, h.xmin, h.ymin, h.xmax, h.ymax, "AGAIN.PCX", bits) == ErrorCode::NoError,

@@ -27,7 +27,7 @@ PlotArea DeviceSink::Area() const {
     return {mode.width, 0, mode.height};
 }
 
-std::uint8_t DeviceSink::Bits() const { return device_.bits; }
+std::uint8_t DeviceSink::Bits() const { return device_.bits(); }
 
 // A block move per run and bank: the bytes PlotPoint would have left pixel
 // by pixel.

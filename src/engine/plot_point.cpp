@@ -19,7 +19,7 @@ void PlotPoint(FractalEngine& engine, GraphicsDevice& device, std::uint16_t colo
     const std::int64_t x = static_cast<std::int64_t>(engine.originX) + engine.params.posx;
     const std::int64_t y = static_cast<std::int64_t>(engine.originY) + engine.params.posy;
     if (x != static_cast<std::int32_t>(x) || y != static_cast<std::int32_t>(y)) return;
-    device.PutPixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), PixelFor(engine, device.bits, colour));
+    device.PutPixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), PixelFor(engine, device.bits(), colour));
 }
 
 }  // namespace vessantor

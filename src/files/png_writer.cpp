@@ -24,7 +24,7 @@ RgbPicture CaptureRectangle(GraphicsDevice& device, std::int32_t x1, std::int32_
     picture.width = static_cast<std::uint32_t>(width);
     picture.height = static_cast<std::uint32_t>(height);
     picture.pixels.reserve(std::size_t{picture.width} * picture.height * 3);
-    const bool indexed = device.bits == 8;
+    const bool indexed = device.bits() == 8;
     Palette palette{};
     if (indexed) device.GetPalette(palette);
     for (std::int32_t y = y1; y <= y2; ++y) {

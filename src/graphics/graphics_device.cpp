@@ -40,14 +40,14 @@ int DepthIndex(std::uint8_t bits) {
 
 }  // namespace
 
-GraphicsDevice::GraphicsDevice(Machine& machine) : store(machine), machine_(machine) {
+GraphicsDevice::GraphicsDevice(Machine& machine) : store_(machine), machine_(machine) {
     AttachWindow();
-    if (!store.Present()) return;
+    if (!store_.Present()) return;
     const std::uint32_t need = LargestModeKB() + 1u;
-    const std::uint32_t avail = store.LargestFreeKB();
+    const std::uint32_t avail = store_.LargestFreeKB();
     if (avail <= 1) return;
     const std::uint32_t kb = avail <= need ? avail : need;
-    storeBytes = store.Allocate(static_cast<std::int32_t>(kb * 1024u)) ? store.size() : 0;
+    storeBytes_ = store_.Allocate(static_cast<std::int32_t>(kb * 1024u)) ? store_.size() : 0;
 }
 
 GraphicsDevice::~GraphicsDevice() = default;  // the store frees its block
@@ -71,7 +71,7 @@ std::uint16_t GraphicsDevice::LargestModeKB() {
 }
 
 std::uint32_t GraphicsDevice::ColourCount() const {
-    switch (bits) {
+    switch (bits_) {
         case 8: return 256;
         case 15: return 32768;
         case 16: return 65536;
@@ -84,25 +84,25 @@ ErrorCode GraphicsDevice::SetVesaMode(std::uint16_t mode) {
     if (!VesaPresent()) return ErrorCode::NoVesa;
     std::array<std::uint8_t, 256> block{};
     const std::uint16_t ax = VesaGetModeInfo(machine_, mode, block);
-    bytesPerLine = Word(block, mode_info::kBytesPerLine);
-    granularity = Word(block, mode_info::kGranularityKB);
+    bytesPerLine_ = Word(block, mode_info::kBytesPerLine);
+    bankWindow_.granularityKB = Word(block, mode_info::kGranularityKB);
     if (block[mode_info::kWindowAAttributes] & kWindowWritable) {
-        window = 0;
-        windowSegment = Word(block, mode_info::kWindowASegment);
+        bankWindow_.number = 0;
+        bankWindow_.segment = Word(block, mode_info::kWindowASegment);
     } else {
-        window = 1;
-        windowSegment = Word(block, mode_info::kWindowBSegment);
+        bankWindow_.number = 1;
+        bankWindow_.segment = Word(block, mode_info::kWindowBSegment);
     }
     // Until a mode is set, nothing of the old geometry may be drawn with the new fields.
     ClipToMode(0, 0);
     if (ax != kVesaOk || (Word(block, mode_info::kAttributes) & 1) == 0) return ErrorCode::ModeUnsupported;
     if (VesaSetMode(machine_, mode) != kVesaOk) return ErrorCode::ModeUnsupported;
-    windowSize = static_cast<std::int32_t>(Word(block, mode_info::kWindowSizeKB)) * 1024;
+    bankWindow_.sizeBytes = static_cast<std::int32_t>(Word(block, mode_info::kWindowSizeKB)) * 1024;
     // Always placed, so that the bank cache starts out true.
-    curBank = 0;
-    windowPos = 0;
+    bankWindow_.bank = 0;
+    bankWindow_.position = 0;
     std::uint16_t dx = 0;
-    if (VesaWindowControl(machine_, 0, window, dx) == kVesaOk)
+    if (VesaWindowControl(machine_, 0, bankWindow_.number, dx) == kVesaOk)
         AttachWindow();
     else
         window_ = nullptr;
@@ -114,8 +114,8 @@ void GraphicsDevice::SetBiosMode(std::uint8_t mode) {
     BiosSetMode(machine_, mode);
     if ((mode & 0x7F) == 0x13) {
         // The BIOS mode shows the first 64 KiB at A000h: bank 0.
-        curBank = 0;
-        windowPos = 0;
+        bankWindow_.bank = 0;
+        bankWindow_.position = 0;
         window_ = VideoWindow(machine_, 0xA000, true);
         ClipToMode(320, 200);
     } else {
@@ -124,31 +124,31 @@ void GraphicsDevice::SetBiosMode(std::uint8_t mode) {
 }
 
 ErrorCode GraphicsDevice::SetGraphMode(std::uint16_t x, std::uint16_t y, std::uint8_t requestedBits) {
-    status = ErrorCode::NoError;
+    status_ = ErrorCode::NoError;
     const ResolutionClass cx = ClassOf(x, &Resolution::width);
-    if (cx.index == 0) status = ErrorCode::ModeUnsupported; else maxX = cx.limit;
+    if (cx.index == 0) status_ = ErrorCode::ModeUnsupported; else maxX_ = cx.limit;
     const ResolutionClass cy = ClassOf(y, &Resolution::height);
-    if (cy.index == 0) status = ErrorCode::ModeUnsupported; else maxY = cy.limit;
+    if (cy.index == 0) status_ = ErrorCode::ModeUnsupported; else maxY_ = cy.limit;
     const int d = DepthIndex(requestedBits);
-    if (d < 0) status = ErrorCode::ModeUnsupported;
-    if (status != ErrorCode::NoError) return ErrorCode::ModeUnsupported;
+    if (d < 0) status_ = ErrorCode::ModeUnsupported;
+    if (status_ != ErrorCode::NoError) return ErrorCode::ModeUnsupported;
 
     const int r = cx.index > cy.index ? cx.index : cy.index;
     const auto row = static_cast<std::uint16_t>(d * 5 + r);
     const std::uint16_t mode = VideoModeTable[row - 1].mode;
     if (mode < 0x100) {
         SetBiosMode(static_cast<std::uint8_t>(mode));
-        bytesPerLine = 320;
-        curBank = 0;
-        windowSegment = 0xA000;
+        bytesPerLine_ = 320;
+        bankWindow_.bank = 0;
+        bankWindow_.segment = 0xA000;
     } else {
-        status = SetVesaMode(mode);
+        status_ = SetVesaMode(mode);
         // The old mode's geometry no longer matches the fields: draw nothing until a mode is set.
-        if (status != ErrorCode::NoError) ClipToMode(0, 0);
+        if (status_ != ErrorCode::NoError) ClipToMode(0, 0);
     }
-    bits = requestedBits;
-    modeIndex = status == ErrorCode::NoError ? row : 0;
-    return status;
+    bits_ = requestedBits;
+    modeIndex_ = status_ == ErrorCode::NoError ? row : 0;
+    return status_;
 }
 
 ErrorCode GraphicsDevice::SetModeByIndex(std::uint16_t row) {
@@ -157,7 +157,7 @@ ErrorCode GraphicsDevice::SetModeByIndex(std::uint16_t row) {
     return SetGraphMode(r.width, r.height, r.bits);
 }
 
-void GraphicsDevice::AttachWindow() { window_ = VideoWindow(machine_, windowSegment, true); }
+void GraphicsDevice::AttachWindow() { window_ = VideoWindow(machine_, bankWindow_.segment, true); }
 
 void GraphicsDevice::ClipToMode(std::uint16_t width, std::uint16_t height) {
     clipWidth_ = width;

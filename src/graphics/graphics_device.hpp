@@ -58,6 +58,27 @@ constexpr std::array<VideoModeRow, kVideoModeRows> BuildTable() {
 // index r (1..5); VideoModeTable[row - 1].
 inline constexpr std::array<VideoModeRow, kVideoModeRows> VideoModeTable = video_mode_detail::BuildTable();
 
+// Where the 64 KiB window onto the frame buffer stands, as the card reported
+// it at the last VESA mode set and the device has moved it since.
+struct BankWindow {
+    std::uint16_t bank = 0;           // bank the window shows
+    std::uint16_t position = 0;       // last position sent, in granularity units
+    std::uint8_t number = 0;          // 0 window A, 1 window B
+    std::uint16_t granularityKB = 0;
+    std::uint16_t segment = 0xA000;
+    std::int32_t sizeBytes = 0;
+};
+
+// What ReturnToGraphics brings back: the mode the store's picture was taken
+// in, its drawing area and depth, and whether the store holds it.
+struct StoredScreen {
+    std::uint16_t modeIndex = 0;
+    std::uint16_t maxX = 0;
+    std::uint16_t maxY = 0;
+    std::uint8_t bits = 0;
+    bool saved = false;
+};
+
 class GraphicsDevice {
 public:
     // Reserves the screen store: (LargestModeKB + 1) KiB of extended memory,
@@ -78,13 +99,18 @@ public:
     bool VesaPresent();
     bool ModeSupported(std::uint16_t mode);
     std::uint16_t LargestModeKB();
-    std::uint16_t MaxX() const { return maxX; }
-    std::uint16_t MaxY() const { return maxY; }
+    std::uint16_t MaxX() const { return maxX_; }
+    std::uint16_t MaxY() const { return maxY_; }
+    std::uint8_t bits() const { return bits_; }  // 8, 15, 16 or 24
+    std::uint16_t bytesPerLine() const { return bytesPerLine_; }
+    std::uint16_t modeIndex() const { return modeIndex_; }  // VideoModeTable row in use, 0 when none is known
+    ErrorCode status() const { return status_; }            // of the last SetGraphMode
+    const BankWindow& bankWindow() const { return bankWindow_; }
     std::uint32_t ColourCount() const;
 
     // Pixels and rows of the mode last set.
     void SetBank(std::uint16_t bank) {
-        if (bank != curBank) MoveWindow(bank);  // bank switches are BIOS calls: only when it changes
+        if (bank != bankWindow_.bank) MoveWindow(bank);  // bank switches are BIOS calls: only when it changes
     }
     void PutPixel(std::int32_t x, std::int32_t y, PixelColour colour);
     // `count` pixels of row y from x1 on: the bytes that PutPixel of each in
@@ -118,22 +144,13 @@ public:
     bool RestoreScreen();
     void LeaveGraphics();  // saves the picture when a mode is known, then text mode
     bool ReturnToGraphics();
-
-    ErrorCode status = ErrorCode::NoError;  // of the last SetGraphMode
-    std::uint16_t curBank = 0;              // bank the window shows
-    std::uint16_t windowPos = 0;            // last position sent, in granularity units
-    std::uint8_t window = 0;                // 0 window A, 1 window B
-    std::uint16_t bytesPerLine = 0;
-    std::uint8_t bits = 0;                  // 8, 15, 16 or 24
-    std::uint16_t granularity = 0;          // KiB
-    std::uint16_t windowSegment = 0xA000;
-    std::int32_t windowSize = 0;            // bytes
-    std::uint16_t maxX = 0;                 // drawing area
-    std::uint16_t maxY = 0;
-    std::uint16_t modeIndex = 0;            // VideoModeTable row in use, 0 when none is known
-    bool screenSaved = false;
-    std::int32_t storeBytes = 0;
-    XmsBlock store;
+    bool screenSaved() const { return screenSaved_; }
+    StoredScreen storedScreen() const { return {modeIndex_, maxX_, maxY_, bits_, screenSaved_}; }
+    // For a screen that set text mode without saving what graphics showed:
+    // the store is again taken to hold the picture of `screen`.
+    void SetStoredScreen(const StoredScreen& screen);
+    std::int32_t storeBytes() const { return storeBytes_; }
+    const XmsBlock& store() const { return store_; }
 
 private:
     void MoveWindow(std::uint16_t bank);
@@ -147,6 +164,17 @@ private:
     bool ClipRun(std::int32_t y, std::int32_t x1, std::int32_t count, std::int32_t& from, std::int32_t& to) const;
     void WriteBytes(std::uint32_t start, const std::uint8_t* bytes, std::uint32_t count);
     void ReadBytes(std::uint32_t start, std::uint8_t* bytes, std::uint32_t count);
+
+    ErrorCode status_ = ErrorCode::NoError;
+    BankWindow bankWindow_;
+    std::uint16_t bytesPerLine_ = 0;
+    std::uint8_t bits_ = 0;
+    std::uint16_t maxX_ = 0;  // drawing area
+    std::uint16_t maxY_ = 0;
+    std::uint16_t modeIndex_ = 0;
+    bool screenSaved_ = false;
+    std::int32_t storeBytes_ = 0;
+    XmsBlock store_;
 
     Machine& machine_;
     std::uint8_t* window_ = nullptr;  // the 64 KiB the window shows now; null: nothing to write

@@ -19,11 +19,11 @@ constexpr std::uint32_t kAddressMask = 0xFFFF;
 }  // namespace
 
 void GraphicsDevice::MoveWindow(std::uint16_t bank) {
-    curBank = bank;
-    const std::uint32_t units = granularity != 0 ? granularity : 64;
-    windowPos = static_cast<std::uint16_t>(std::uint32_t{bank} * 64u / units);
-    std::uint16_t dx = windowPos;
-    if (VesaWindowControl(machine_, 0, window, dx) == kVesaOk)
+    bankWindow_.bank = bank;
+    const std::uint32_t units = bankWindow_.granularityKB != 0 ? bankWindow_.granularityKB : 64;
+    bankWindow_.position = static_cast<std::uint16_t>(std::uint32_t{bank} * 64u / units);
+    std::uint16_t dx = bankWindow_.position;
+    if (VesaWindowControl(machine_, 0, bankWindow_.number, dx) == kVesaOk)
         AttachWindow();
     else
         window_ = nullptr;  // a position the card refused: write nothing to a wrong bank
@@ -76,14 +76,14 @@ void GraphicsDevice::Get3(std::uint32_t offset, std::uint8_t& b0, std::uint8_t& 
 
 void GraphicsDevice::PutPixel(std::int32_t x, std::int32_t y, PixelColour colour) {
     if (static_cast<std::uint32_t>(x) >= clipWidth_ || static_cast<std::uint32_t>(y) >= clipHeight_) return;
-    const std::uint32_t row = static_cast<std::uint32_t>(y) * bytesPerLine;
+    const std::uint32_t row = static_cast<std::uint32_t>(y) * bytesPerLine_;
     const auto ux = static_cast<std::uint32_t>(x);
-    switch (bits) {
+    switch (bits_) {
         case 8: PutByte(row + ux, colour.red); break;
         case 15:
         case 16: {
-            const std::uint16_t w = bits == 16 ? PackRgb16(colour.red, colour.green, colour.blue)
-                                               : PackRgb15(colour.red, colour.green, colour.blue);
+            const std::uint16_t w = bits_ == 16 ? PackRgb16(colour.red, colour.green, colour.blue)
+                                                : PackRgb15(colour.red, colour.green, colour.blue);
             const std::uint32_t offset = row + 2 * ux;
             PutByte(offset, static_cast<std::uint8_t>(w & 0xFF));
             PutByte(offset + 1, static_cast<std::uint8_t>(w >> 8));
@@ -96,9 +96,9 @@ void GraphicsDevice::PutPixel(std::int32_t x, std::int32_t y, PixelColour colour
 
 void GraphicsDevice::GetPixel(std::int32_t x, std::int32_t y, PixelColour& colour) {
     const bool inside = static_cast<std::uint32_t>(x) < clipWidth_ && static_cast<std::uint32_t>(y) < clipHeight_;
-    const std::uint32_t row = static_cast<std::uint32_t>(y) * bytesPerLine;
+    const std::uint32_t row = static_cast<std::uint32_t>(y) * bytesPerLine_;
     const auto ux = static_cast<std::uint32_t>(x);
-    switch (bits) {
+    switch (bits_) {
         case 8: colour.red = inside ? GetByte(row + ux) : 0; break;
         case 15:
         case 16: {
@@ -107,7 +107,7 @@ void GraphicsDevice::GetPixel(std::int32_t x, std::int32_t y, PixelColour& colou
                 const std::uint32_t offset = row + 2 * ux;
                 w = static_cast<std::uint16_t>(GetByte(offset) | (GetByte(offset + 1) << 8));
             }
-            colour = bits == 16 ? UnpackRgb16(w) : UnpackRgb15(w);
+            colour = bits_ == 16 ? UnpackRgb16(w) : UnpackRgb15(w);
             break;
         }
         case 24:
@@ -125,7 +125,7 @@ void GraphicsDevice::GetPixel(std::int32_t x, std::int32_t y, PixelColour& colou
 bool GraphicsDevice::ClipRow(std::int32_t y, std::int32_t& x1, std::int32_t& x2, int pixelBytes) const {
     if (pixelBytes == 0 || static_cast<std::uint32_t>(y) >= clipHeight_) return false;
     std::int64_t last = std::min<std::int64_t>(clipWidth_, kScanLinePixels) - 1;
-    last = std::min<std::int64_t>(last, bytesPerLine / pixelBytes - 1);
+    last = std::min<std::int64_t>(last, bytesPerLine_ / pixelBytes - 1);
     x1 = std::max(x1, 0);
     x2 = static_cast<std::int32_t>(std::min<std::int64_t>(x2, last));
     return x1 <= x2;
@@ -162,17 +162,17 @@ void GraphicsDevice::ReadBytes(std::uint32_t start, std::uint8_t* bytes, std::ui
 }
 
 void GraphicsDevice::PutLine(std::int32_t y, std::int32_t x1, std::int32_t x2, const ScanLine& line) {
-    const int size = BytesPerPixel(bits);
+    const int size = BytesPerPixel(bits_);
     if (!ClipRow(y, x1, x2, size)) return;
     std::array<std::uint8_t, kScanLineBytes> bytes;
     const auto count = static_cast<std::uint32_t>(x2 - x1 + 1);
     for (std::uint32_t i = 0; i < count; ++i) {
         const FramePixel& p = line[x1 + static_cast<std::int32_t>(i)];
-        switch (bits) {
+        switch (bits_) {
             case 8: bytes[i] = p.blue; break;
             case 15:
             case 16: {
-                const std::uint16_t w = bits == 16 ? PackRgb16(p.red, p.green, p.blue) : PackRgb15(p.red, p.green, p.blue);
+                const std::uint16_t w = bits_ == 16 ? PackRgb16(p.red, p.green, p.blue) : PackRgb15(p.red, p.green, p.blue);
                 bytes[2 * i] = static_cast<std::uint8_t>(w & 0xFF);
                 bytes[2 * i + 1] = static_cast<std::uint8_t>(w >> 8);
                 break;
@@ -184,7 +184,7 @@ void GraphicsDevice::PutLine(std::int32_t y, std::int32_t x1, std::int32_t x2, c
                 break;
         }
     }
-    const std::uint32_t start = static_cast<std::uint32_t>(y) * bytesPerLine + static_cast<std::uint32_t>(x1) * size;
+    const std::uint32_t start = static_cast<std::uint32_t>(y) * bytesPerLine_ + static_cast<std::uint32_t>(x1) * size;
     WriteBytes(start, bytes.data(), count * size);
 }
 
@@ -201,17 +201,17 @@ bool GraphicsDevice::ClipRun(std::int32_t y, std::int32_t x1, std::int32_t count
 }
 
 void GraphicsDevice::PutFrameRow(std::int32_t y, std::int32_t x1, std::int32_t count, const std::uint8_t* bytes) {
-    const int size = BytesPerPixel(bits);
+    const int size = BytesPerPixel(bits_);
     std::int32_t from = 0, to = 0;
     if (size == 0 || !ClipRun(y, x1, count, from, to)) return;
     const auto skipped = static_cast<std::size_t>(std::int64_t{from} - x1) * static_cast<std::size_t>(size);
     const std::uint32_t start =
-        static_cast<std::uint32_t>(y) * bytesPerLine + static_cast<std::uint32_t>(from) * static_cast<std::uint32_t>(size);
+        static_cast<std::uint32_t>(y) * bytesPerLine_ + static_cast<std::uint32_t>(from) * static_cast<std::uint32_t>(size);
     WriteBytes(start, bytes + skipped, static_cast<std::uint32_t>(to - from + 1) * static_cast<std::uint32_t>(size));
 }
 
 void GraphicsDevice::PutPixelRow(std::int32_t y, std::int32_t x1, std::int32_t count, const PixelColour* pixels) {
-    const int size = BytesPerPixel(bits);
+    const int size = BytesPerPixel(bits_);
     std::int32_t from = 0, to = 0;
     if (size == 0 || !ClipRun(y, x1, count, from, to)) return;
     // Packed a stretch at a time into a buffer of one line's bytes.
@@ -220,41 +220,41 @@ void GraphicsDevice::PutPixelRow(std::int32_t y, std::int32_t x1, std::int32_t c
     const PixelColour* pixel = pixels + (std::int64_t{from} - x1);
     for (std::int32_t x = from; x <= to;) {
         const std::int32_t n = std::min(kStretch, to - x + 1);
-        for (std::int32_t i = 0; i < n; ++i) StoreFrameBytes(&bytes[static_cast<std::size_t>(i * size)], FrameBytesOf(bits, *pixel++), size);
+        for (std::int32_t i = 0; i < n; ++i) StoreFrameBytes(&bytes[static_cast<std::size_t>(i * size)], FrameBytesOf(bits_, *pixel++), size);
         PutFrameRow(y, x, n, bytes.data());
         x += n;
     }
 }
 
 void GraphicsDevice::GetRawLine(std::int32_t y, std::int32_t x1, std::int32_t x2, RawLine& line) {
-    line.bits = bits;
-    const int size = BytesPerPixel(bits);
+    line.bits = bits_;
+    const int size = BytesPerPixel(bits_);
     if (size == 0) return;
     // Pixels of the buffer that lie outside the mode read as 0.
     const std::int32_t from = std::max(x1, 0);
     const std::int32_t to = std::min(x2, kScanLinePixels - 1);
     if (from <= to) std::memset(&line.data[static_cast<std::size_t>(from) * size], 0, static_cast<std::size_t>(to - from + 1) * size);
     if (!ClipRow(y, x1, x2, size)) return;
-    const std::uint32_t start = static_cast<std::uint32_t>(y) * bytesPerLine + static_cast<std::uint32_t>(x1) * size;
+    const std::uint32_t start = static_cast<std::uint32_t>(y) * bytesPerLine_ + static_cast<std::uint32_t>(x1) * size;
     ReadBytes(start, &line.data[static_cast<std::size_t>(x1) * size], static_cast<std::uint32_t>(x2 - x1 + 1) * size);
 }
 
 void GraphicsDevice::PutRawLine(std::int32_t y, std::int32_t x1, std::int32_t x2, const RawLine& line) {
     const int size = BytesPerPixel(line.bits);
     if (!ClipRow(y, x1, x2, size)) return;
-    const std::uint32_t start = static_cast<std::uint32_t>(y) * bytesPerLine + static_cast<std::uint32_t>(x1) * size;
+    const std::uint32_t start = static_cast<std::uint32_t>(y) * bytesPerLine_ + static_cast<std::uint32_t>(x1) * size;
     WriteBytes(start, &line.data[static_cast<std::size_t>(x1) * size], static_cast<std::uint32_t>(x2 - x1 + 1) * size);
 }
 
 void GraphicsDevice::Cover(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
     CoveredArea area;
-    const int size = BytesPerPixel(bits);
+    const int size = BytesPerPixel(bits_);
     for (std::int32_t y = y1; size > 0 && y <= y2; ++y) {
         std::int32_t from = x1;
         std::int32_t to = x2;
         if (!ClipRow(y, from, to, size)) continue;
         CoveredSpan span;
-        span.offset = static_cast<std::size_t>(y) * bytesPerLine + static_cast<std::size_t>(from) * size;
+        span.offset = static_cast<std::size_t>(y) * bytesPerLine_ + static_cast<std::size_t>(from) * size;
         span.bytes.resize(static_cast<std::size_t>(to - from + 1) * size);
         ReadBytes(static_cast<std::uint32_t>(span.offset), span.bytes.data(), static_cast<std::uint32_t>(span.bytes.size()));
         area.spans.push_back(std::move(span));

@@ -110,12 +110,12 @@ struct StoredPicture {
 // The picture of the mode in use, when there is one and the store has room
 // for all of it.
 std::optional<StoredPicture> StorablePicture(const GraphicsDevice& device) {
-    if (device.storeBytes == 0 || device.modeIndex == 0 || device.modeIndex > kVideoModeRows) return std::nullopt;
-    const VideoModeRow& row = VideoModeTable[device.modeIndex - 1];
+    if (device.storeBytes() == 0 || device.modeIndex() == 0 || device.modeIndex() > kVideoModeRows) return std::nullopt;
+    const VideoModeRow& row = VideoModeTable[device.modeIndex() - 1];
     const int pixelBytes = BytesPerPixel(row.bits);
     const StoredPicture picture{std::int64_t{row.width} * row.height * pixelBytes,
                                 static_cast<std::uint16_t>(row.width * pixelBytes), row.bits};
-    if (picture.totalBytes >= device.storeBytes) return std::nullopt;
+    if (picture.totalBytes >= device.storeBytes()) return std::nullopt;
     return picture;
 }
 
@@ -126,11 +126,11 @@ bool GraphicsDevice::SaveScreen() {
     while (CoveredAreas() > 0) Uncover();
     const std::optional<StoredPicture> picture = StorablePicture(*this);
     if (!picture) return false;
-    store.Seek(0);
+    store_.Seek(0);
     RawLine line;
-    for (std::int32_t y = 0; y <= maxY; ++y) {
-        GetRawLine(y, 0, maxX, line);
-        if (!store.Write(line.data, picture->lineBytes)) return false;
+    for (std::int32_t y = 0; y <= maxY_; ++y) {
+        GetRawLine(y, 0, maxX_, line);
+        if (!store_.Write(line.data, picture->lineBytes)) return false;
     }
     return true;
 }
@@ -138,31 +138,39 @@ bool GraphicsDevice::SaveScreen() {
 bool GraphicsDevice::RestoreScreen() {
     const std::optional<StoredPicture> picture = StorablePicture(*this);
     if (!picture) return false;
-    store.Seek(0);
+    store_.Seek(0);
     RawLine line;
     line.bits = picture->bits;
-    for (std::int32_t y = 0; y <= maxY; ++y) {
-        if (!store.Read(line.data, picture->lineBytes)) return false;
-        PutRawLine(y, 0, maxX, line);
+    for (std::int32_t y = 0; y <= maxY_; ++y) {
+        if (!store_.Read(line.data, picture->lineBytes)) return false;
+        PutRawLine(y, 0, maxX_, line);
     }
     return true;
 }
 
 void GraphicsDevice::LeaveGraphics() {
-    if (modeIndex != 0) screenSaved = SaveScreen();
+    if (modeIndex_ != 0) screenSaved_ = SaveScreen();
     SetBiosMode(0x03);
 }
 
 bool GraphicsDevice::ReturnToGraphics() {
-    if (!screenSaved || modeIndex == 0) return false;
+    if (!screenSaved_ || modeIndex_ == 0) return false;
     // Setting the mode again makes the drawing area the whole mode; the
     // picture was saved with its own area, which is what comes back.
-    const std::uint16_t savedMaxX = maxX;
-    const std::uint16_t savedMaxY = maxY;
-    if (SetModeByIndex(modeIndex) != ErrorCode::NoError) return false;
-    maxX = savedMaxX;
-    maxY = savedMaxY;
+    const std::uint16_t savedMaxX = maxX_;
+    const std::uint16_t savedMaxY = maxY_;
+    if (SetModeByIndex(modeIndex_) != ErrorCode::NoError) return false;
+    maxX_ = savedMaxX;
+    maxY_ = savedMaxY;
     return RestoreScreen();
+}
+
+void GraphicsDevice::SetStoredScreen(const StoredScreen& screen) {
+    modeIndex_ = screen.modeIndex;
+    maxX_ = screen.maxX;
+    maxY_ = screen.maxY;
+    bits_ = screen.bits;
+    screenSaved_ = screen.saved;
 }
 
 }  // namespace vessantor

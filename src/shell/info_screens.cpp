@@ -170,7 +170,7 @@ SystemInfo GatherSystemInfo(Session& session) {
     info.mouse = MousePresent(session.machine());
     info.videoMemoryKB = session.state().videoMemoryKB;
     info.freeHeapBytes = FreeHeapBytes();
-    info.storeBytes = session.device().storeBytes;
+    info.storeBytes = session.device().storeBytes();
     info.freeDiskBytes = ClampToInt32(FreeDiskBytes());
     info.directory = DosCurrentDirectory();
     return info;

@@ -40,11 +40,7 @@ void ShowMainScreen(Session& session) {
 StoredPictureMark MarkStoredPicture(Session& session) {
     GraphicsDevice& device = session.device();
     StoredPictureMark mark;
-    mark.modeIndex = device.modeIndex;
-    mark.maxX = device.maxX;
-    mark.maxY = device.maxY;
-    mark.bits = device.bits;
-    mark.screenSaved = device.screenSaved;
+    mark.screen = device.storedScreen();
     device.GetPalette(mark.palette);
     return mark;
 }
@@ -54,11 +50,7 @@ void ShowMainScreenKeeping(Session& session, const StoredPictureMark& mark, bool
     GraphicsDevice& device = session.device();
     if (restorePalette) device.SetPalette(mark.palette);
     device.SetBiosMode(0x03);
-    device.modeIndex = mark.modeIndex;
-    device.maxX = mark.maxX;
-    device.maxY = mark.maxY;
-    device.bits = mark.bits;
-    device.screenSaved = mark.screenSaved;
+    device.SetStoredScreen(mark.screen);
     ShowMenuOnTextScreen(session);
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // The main screen (menu bar and current values) and the ways to and from
 // it: leaving it for graphics, coming back, the error box.
-#include <cstdint>
-
+#include "graphics/graphics_device.hpp"
 #include "graphics/palette.hpp"
 #include "platform/error_code.hpp"
 
@@ -17,11 +16,7 @@ void ShowMainScreen(Session& session);
 // screen that must not replace them: a picture that may fail to load, the
 // colour-map editor.
 struct StoredPictureMark {
-    std::uint16_t modeIndex = 0;
-    std::uint16_t maxX = 0;
-    std::uint16_t maxY = 0;
-    std::uint8_t bits = 0;
-    bool screenSaved = false;
+    StoredScreen screen;
     Palette palette{};
 };
 StoredPictureMark MarkStoredPicture(Session& session);

@@ -19,7 +19,7 @@ ErrorCode WritePair(Session& session, const std::string& base) {
     GraphicsDevice& device = session.device();
     const PairLock lock(base);
     if (!lock.Held()) return ErrorCode::DiskError;
-    const PictureArea screen{0, 0, device.MaxX(), device.MaxY(), device.bits};
+    const PictureArea screen{0, 0, device.MaxX(), device.MaxY(), device.bits()};
     return SavePicturePair(lock, session.program.codec, device, session.engine(), screen).first();
 }
 

@@ -42,8 +42,8 @@ bool ScreenShowsChosenMode(Session& session) {
         return false;
     const GraphicsDevice& device = session.device();
     const ResolutionRow& resolution = ResolutionTable(state.resolutionIndex);
-    return device.maxX == resolution.right && device.maxY == resolution.bottom &&
-           device.bits == ColourDepthTable(state.colourIndex).bits &&
+    return device.MaxX() == resolution.right && device.MaxY() == resolution.bottom &&
+           device.bits() == ColourDepthTable(state.colourIndex).bits &&
            session.machine().video.mode.kind == DisplayKind::Graphics;
 }
 

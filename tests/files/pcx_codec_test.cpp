@@ -99,8 +99,8 @@ TEST_F(PcxCodecTest, Picture256RoundTripsWithItsPaletteAndMode) {
 
     PowerCycle();
     ASSERT_EQ(codec.LoadPcx(*device, PathOf("pic.pcx")), ErrorCode::NoError);  // any case finds it
-    EXPECT_EQ(device->modeIndex, 1);
-    EXPECT_EQ(device->bits, 8);
+    EXPECT_EQ(device->modeIndex(), 1);
+    EXPECT_EQ(device->bits(), 8);
     EXPECT_EQ(Pixels(0, 0, 319, 199), saved);
     Palette loaded{};
     device->GetPalette(loaded);
@@ -122,8 +122,8 @@ TEST_P(PcxTrueColourDepths, RoundTripsIntoTheDeepestMode) {
 
     PowerCycle();
     ASSERT_EQ(codec.LoadPcx(*device, PathOf("DEEP.PCX")), ErrorCode::NoError);
-    EXPECT_EQ(device->bits, 24);
-    EXPECT_EQ(device->modeIndex, 17);
+    EXPECT_EQ(device->bits(), 24);
+    EXPECT_EQ(device->modeIndex(), 17);
     EXPECT_EQ(Pixels(0, 0, 639, 479), saved);
 }
 
@@ -172,7 +172,7 @@ TEST_P(PcxTrueColourCards, TakeTheDeepestModeOffered) {
     PowerCycle(ProfileWithRows(GetParam().rows));
     ASSERT_EQ(codec.LoadPcx(*device, PathOf("CARD.PCX")), GetParam().result);
     if (GetParam().result != ErrorCode::NoError) return;
-    EXPECT_EQ(device->bits, GetParam().bits);
+    EXPECT_EQ(device->bits(), GetParam().bits);
     if (GetParam().bits != 8) return;
     // Without direct colour each pixel shows its blue value as palette index.
     for (const auto& [x, y] : {std::pair{0, 0}, {13, 7}, {639, 479}, {321, 200}}) {
@@ -271,7 +271,7 @@ TEST_P(PcxBadFiles, AreRefusedWithoutChangingTheMode) {
     const auto modeSets = machine->video.modeSets;
     EXPECT_EQ(codec.LoadPcx(*device, Fixture(GetParam().file)), GetParam().result);
     EXPECT_EQ(machine->video.modeSets, modeSets);
-    EXPECT_EQ(device->bits, 16);
+    EXPECT_EQ(device->bits(), 16);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PcxBadFiles,
@@ -306,7 +306,7 @@ TEST_F(PcxCodecTest, ForeignRunsAreCutAtXmaxAndBareC0IsOnePixel) {
 
 TEST_F(PcxCodecTest, RowBeyondTheLargestModeStaysOffScreen) {
     ASSERT_EQ(codec.LoadPcx(*device, Fixture("widest_row.pcx")), ErrorCode::NoError);
-    EXPECT_EQ(device->modeIndex, 5);
+    EXPECT_EQ(device->modeIndex(), 5);
     for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {1279, 1023}, {0, 1023}}) {
         PixelColour colour;
         device->GetPixel(x, y, colour);
@@ -316,7 +316,7 @@ TEST_F(PcxCodecTest, RowBeyondTheLargestModeStaysOffScreen) {
 
 TEST_F(PcxCodecTest, TruncatedDataIsReportedWithTheRowsReadShown) {
     EXPECT_EQ(codec.LoadPcx(*device, Fixture("truncated.pcx")), ErrorCode::DiskError);
-    EXPECT_EQ(device->modeIndex, 1);
+    EXPECT_EQ(device->modeIndex(), 1);
     PixelColour colour;
     device->GetPixel(3, 0, colour);
     EXPECT_EQ(colour.red, 9);

@@ -47,7 +47,7 @@ protected:
             for (int x = 0; x < width; ++x) {
                 PixelColour colour;
                 device->GetPixel(x, y, colour);
-                if (device->bits == 8) {
+                if (device->bits() == 8) {
                     const std::size_t at = std::size_t{colour.red} * 3;
                     rgb.insert(rgb.end(), {dacWiden(palette[at]), dacWiden(palette[at + 1]), dacWiden(palette[at + 2])});
                 } else {

@@ -43,19 +43,19 @@ TEST(Modes, RequestsChooseRowsByTheLargerClass) {
         Machine m;
         GraphicsDevice device(m);
         ASSERT_EQ(device.SetGraphMode(c.x, c.y, c.bits), ErrorCode::NoError) << c.x << "x" << c.y;
-        EXPECT_EQ(device.status, ErrorCode::NoError);
-        EXPECT_EQ(device.modeIndex, c.row);
+        EXPECT_EQ(device.status(), ErrorCode::NoError);
+        EXPECT_EQ(device.modeIndex(), c.row);
         EXPECT_EQ(m.video.mode.number, c.mode);
-        EXPECT_EQ(device.bits, c.bits);
+        EXPECT_EQ(device.bits(), c.bits);
         EXPECT_EQ(device.MaxX(), c.maxX);
         EXPECT_EQ(device.MaxY(), c.maxY);
-        EXPECT_EQ(device.curBank, 0);
+        EXPECT_EQ(device.bankWindow().bank, 0);
         if (c.mode == 0x13) {
-            EXPECT_EQ(device.bytesPerLine, 320);
+            EXPECT_EQ(device.bytesPerLine(), 320);
             EXPECT_EQ(m.video.windowCalls, 0u);  // the BIOS mode needs no bank call
         } else {
-            EXPECT_EQ(device.windowSize, 65536);
-            EXPECT_EQ(device.granularity, 64);
+            EXPECT_EQ(device.bankWindow().sizeBytes, 65536);
+            EXPECT_EQ(device.bankWindow().granularityKB, 64);
             EXPECT_EQ(m.video.windowCalls, 1u);  // the window is always placed on bank 0
         }
     }
@@ -70,11 +70,11 @@ TEST(Modes, BadRequestsLeaveTheModeInUse) {
         ASSERT_EQ(device.SetGraphMode(640, 480, 16), ErrorCode::NoError);
         const auto sets = m.video.modeSets;
         EXPECT_EQ(device.SetGraphMode(c.x, c.y, c.bits), ErrorCode::ModeUnsupported);
-        EXPECT_EQ(device.status, ErrorCode::ModeUnsupported);
+        EXPECT_EQ(device.status(), ErrorCode::ModeUnsupported);
         EXPECT_EQ(m.video.modeSets, sets);
         EXPECT_EQ(m.video.mode.number, 0x111);
-        EXPECT_EQ(device.bits, 16);
-        EXPECT_EQ(device.modeIndex, 12);
+        EXPECT_EQ(device.bits(), 16);
+        EXPECT_EQ(device.modeIndex(), 12);
     }
 }
 
@@ -86,11 +86,11 @@ TEST(Modes, WithoutVesaOnlyTheBiosModeWorks) {
     EXPECT_FALSE(device.VesaPresent());
     for (std::uint16_t row = 2; row <= 20; ++row) {
         EXPECT_EQ(device.SetModeByIndex(row), ErrorCode::NoVesa) << row;
-        EXPECT_EQ(device.modeIndex, 0);
-        EXPECT_EQ(device.bits, VideoModeTable[row - 1].bits);  // taken whether or not the mode was set
+        EXPECT_EQ(device.modeIndex(), 0);
+        EXPECT_EQ(device.bits(), VideoModeTable[row - 1].bits);  // taken whether or not the mode was set
     }
     EXPECT_EQ(device.SetGraphMode(320, 200, 8), ErrorCode::NoError);
-    EXPECT_EQ(device.modeIndex, 1);
+    EXPECT_EQ(device.modeIndex(), 1);
     EXPECT_EQ(m.video.mode.number, 0x13);
 }
 
@@ -99,7 +99,7 @@ TEST(Modes, UnsupportedModeGivesSixAndForgetsTheMode) {
     GraphicsDevice device(m);
     ASSERT_EQ(device.SetGraphMode(640, 480, 8), ErrorCode::NoError);
     EXPECT_EQ(device.SetGraphMode(1280, 1024, 8), ErrorCode::ModeUnsupported);
-    EXPECT_EQ(device.modeIndex, 0);
+    EXPECT_EQ(device.modeIndex(), 0);
     EXPECT_EQ(device.SetVesaMode(0x150), ErrorCode::ModeUnsupported);  // unknown to the card
     EXPECT_EQ(device.SetModeByIndex(0), ErrorCode::ModeUnsupported);
     EXPECT_EQ(device.SetModeByIndex(21), ErrorCode::ModeUnsupported);
@@ -114,8 +114,8 @@ TEST(Modes, ReadOnlyWindowAMakesTheDeviceUseWindowB) {
     Machine m(p);
     GraphicsDevice device(m);
     ASSERT_EQ(device.SetGraphMode(640, 480, 8), ErrorCode::NoError);
-    EXPECT_EQ(device.window, 1);
-    EXPECT_EQ(device.windowSegment, 0xB000);
+    EXPECT_EQ(device.bankWindow().number, 1);
+    EXPECT_EQ(device.bankWindow().segment, 0xB000);
     device.PutPixel(639, 479, {9, 0, 0});
     EXPECT_EQ(m.video.memory[479 * 640 + 639], 9);
     EXPECT_EQ(m.video.windowPosition[1], (479 * 640 + 639) >> 16);
@@ -175,11 +175,11 @@ TEST(Modes, CreationReservesTheStore) {
         Machine m(c.profile);
         {
             GraphicsDevice device(m);
-            EXPECT_EQ(device.storeBytes, c.bytes);
-            EXPECT_EQ(device.store.size(), c.bytes);
-            EXPECT_EQ(device.status, ErrorCode::NoError);
-            EXPECT_EQ(device.modeIndex, 0);
-            EXPECT_EQ(device.windowSegment, 0xA000);
+            EXPECT_EQ(device.storeBytes(), c.bytes);
+            EXPECT_EQ(device.store().size(), c.bytes);
+            EXPECT_EQ(device.status(), ErrorCode::NoError);
+            EXPECT_EQ(device.modeIndex(), 0);
+            EXPECT_EQ(device.bankWindow().segment, 0xA000);
         }
         EXPECT_TRUE(m.xms.blocks.empty());  // destruction released the block
     }

@@ -28,7 +28,7 @@ bool FindPixelAt(const GraphicsDevice& d, std::uint16_t width, std::uint16_t hei
                  std::int32_t& x, std::int32_t& y) {
     for (y = 0; y < height; ++y)
         for (x = 0; x < width; ++x)
-            if ((static_cast<std::uint32_t>(y) * d.bytesPerLine + 3u * x) % 65536 == address) return true;
+            if ((static_cast<std::uint32_t>(y) * d.bytesPerLine() + 3u * x) % 65536 == address) return true;
     return false;
 }
 
@@ -41,8 +41,8 @@ TEST(Pixels, TrueColourPixelAtFFFFhStraddlesAfterBlue) {
     EXPECT_EQ(s.At(offset), 10);  // blue in the old bank
     EXPECT_EQ(s.At(offset + 1), 20);
     EXPECT_EQ(s.At(offset + 2), 30);
-    EXPECT_EQ(s.device.curBank, (offset >> 16) + 1);
-    EXPECT_EQ(s.machine.video.windowPosition[0], s.device.curBank);
+    EXPECT_EQ(s.device.bankWindow().bank, (offset >> 16) + 1);
+    EXPECT_EQ(s.machine.video.windowPosition[0], s.device.bankWindow().bank);
     EXPECT_EQ(s.At((offset + 1) & ~0xFFFFu), 20);  // not wrapped into the old bank's start
     EXPECT_EQ(s.At(offset & ~0xFFFFu), 0);
     PixelColour c;
@@ -63,7 +63,7 @@ TEST(Pixels, TrueColourPixelAtFFFEhStraddlesAfterGreen) {
     EXPECT_EQ(s.At(offset), 1);
     EXPECT_EQ(s.At(offset + 1), 2);
     EXPECT_EQ(s.At(offset + 2), 3);
-    EXPECT_EQ(s.device.curBank, (offset + 2) >> 16);
+    EXPECT_EQ(s.device.bankWindow().bank, (offset + 2) >> 16);
     EXPECT_EQ(s.Calls() - before, 2u);  // to the pixel's bank, then the next
 }
 
@@ -107,7 +107,7 @@ TEST(Pixels, SameBankMeansNoBankCall) {
     s.device.PutPixel(100, 900, {2, 0, 0});
     s.device.PutPixel(101, 900, {3, 0, 0});
     EXPECT_EQ(s.Calls() - before, 1u);
-    EXPECT_EQ(s.device.windowPos, (900 * 1280 + 100) >> 16);
+    EXPECT_EQ(s.device.bankWindow().position, (900 * 1280 + 100) >> 16);
 }
 
 TEST(Pixels, GranularityScalesTheWindowPosition) {
@@ -117,8 +117,8 @@ TEST(Pixels, GranularityScalesTheWindowPosition) {
     GraphicsDevice device(m);
     ASSERT_EQ(device.SetGraphMode(1024, 768, 8), ErrorCode::NoError);
     device.PutPixel(0, 767, {5, 0, 0});
-    EXPECT_EQ(device.curBank, (767 * 1024) >> 16);
-    EXPECT_EQ(device.windowPos, device.curBank * 16);
+    EXPECT_EQ(device.bankWindow().bank, (767 * 1024) >> 16);
+    EXPECT_EQ(device.bankWindow().position, device.bankWindow().bank * 16);
     EXPECT_EQ(m.video.memory[767 * 1024], 5);
 }
 
@@ -132,7 +132,7 @@ TEST(Pixels, PaletteRowAcrossABankIsWrittenWhole) {
     for (int x = 0; x < 640; ++x) ASSERT_EQ(s.At(y * 640 + x), line[x].blue) << x;
     EXPECT_EQ(s.At(y * 640 + 640), 0);
     EXPECT_EQ(s.Calls() - before, 1u);
-    EXPECT_EQ(s.device.curBank, 1);
+    EXPECT_EQ(s.device.bankWindow().bank, 1);
 }
 
 TEST(Pixels, RowsPackEveryDepth) {
@@ -176,7 +176,7 @@ TEST(Pixels, RawRowsRoundTripInEveryDepth) {
         EXPECT_EQ(line.bits, bits);
         s.device.PutRawLine(599, 0, 799, line);
         const int size = BytesPerPixel(bits);
-        const std::uint32_t bpl = s.device.bytesPerLine;
+        const std::uint32_t bpl = s.device.bytesPerLine();
         EXPECT_EQ(std::memcmp(&s.machine.video.memory[81 * bpl], &s.machine.video.memory[599 * bpl], 800 * size), 0);
         EXPECT_EQ(std::memcmp(line.data.data(), &s.machine.video.memory[81 * bpl], 800 * size), 0);
     }
@@ -265,13 +265,13 @@ struct RowRun {
 // straddling 24-bit pixels at FFFEh and FFFFh among them), and runs that
 // reach past the mode on every side.
 std::vector<RowRun> RunsToTry(const GraphicsDevice& d, std::int32_t width, std::int32_t height) {
-    const std::int32_t size = BytesPerPixel(d.bits);
+    const std::int32_t size = BytesPerPixel(d.bits());
     std::vector<RowRun> runs{{0, 0, width}, {height - 1, width - 3, 3}, {7, -5, 20}, {8, width - 7, 20},
                              {9, -3, width + 9}, {-1, 0, 10}, {height, 0, 10}, {3, 10, 0}, {3, 10, -4},
                              {4, INT32_MAX - 3, INT32_MAX}, {5, INT32_MIN, INT32_MAX}, {6, width, 5}};
     int found = 0;
     for (std::int32_t y = 0; y < height && found < 3; ++y) {
-        const std::uint32_t row = static_cast<std::uint32_t>(y) * d.bytesPerLine;
+        const std::uint32_t row = static_cast<std::uint32_t>(y) * d.bytesPerLine();
         for (std::int32_t x = 0; x < width; ++x) {
             const std::uint32_t first = row + static_cast<std::uint32_t>(x * size);
             const std::uint32_t last = first + static_cast<std::uint32_t>(size) - 1;
@@ -321,8 +321,8 @@ TEST(Pixels, RowWritersLeaveTheBytesOfPixelByPixelWrites) {
                                          std::to_string(run.count);
                 ASSERT_TRUE(single.machine.video.memory == rows.machine.video.memory) << what;
                 ASSERT_TRUE(single.machine.video.memory == frames.machine.video.memory) << what;
-                EXPECT_EQ(single.device.curBank, rows.device.curBank) << what;
-                EXPECT_EQ(single.device.curBank, frames.device.curBank) << what;
+                EXPECT_EQ(single.device.bankWindow().bank, rows.device.bankWindow().bank) << what;
+                EXPECT_EQ(single.device.bankWindow().bank, frames.device.bankWindow().bank) << what;
             }
         }
 }
@@ -334,7 +334,7 @@ TEST(Pixels, RowWriterMovesABankAtATime) {
     const std::uint64_t before = s.Calls();
     s.device.PutPixelRow(17, 0, 1280, row.data());  // bytes 65280 .. 69119: banks 0 and 1
     EXPECT_EQ(s.Calls() - before, 2u);
-    EXPECT_EQ(s.device.curBank, 1);
+    EXPECT_EQ(s.device.bankWindow().bank, 1);
     EXPECT_EQ(s.At(65535), 3);  // the pixel at FFFFh: blue before the boundary, green and red after
     EXPECT_EQ(s.At(65536), 2);
     EXPECT_EQ(s.At(65537), 1);

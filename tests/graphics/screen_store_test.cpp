@@ -15,8 +15,8 @@ HardwareProfile WithXms(std::uint32_t kb) {
 }
 
 void DrawPattern(GraphicsDevice& d) {
-    for (std::int32_t y = 0; y <= d.maxY; ++y)
-        for (std::int32_t x = 0; x <= d.maxX; ++x)
+    for (std::int32_t y = 0; y <= d.MaxY(); ++y)
+        for (std::int32_t x = 0; x <= d.MaxX(); ++x)
             d.PutPixel(x, y, {static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(y * 3), static_cast<std::uint8_t>(x ^ y)});
 }
 
@@ -127,7 +127,7 @@ TEST(ScreenStore, PicturesComeBackInEveryDepth) {
         DrawPattern(d);
         const std::vector<std::uint8_t> picture = m.video.memory;
         d.LeaveGraphics();
-        EXPECT_TRUE(d.screenSaved);
+        EXPECT_TRUE(d.screenSaved());
         EXPECT_EQ(m.video.mode.kind, DisplayKind::Text);
         for (int again = 0; again < 2; ++again) {  // restorable until the next LeaveGraphics
             ASSERT_TRUE(d.ReturnToGraphics()) << int{bits};
@@ -155,14 +155,14 @@ TEST(ScreenStore, PictureMustBeSmallerThanTheStore) {
         Machine m(c.profile);
         GraphicsDevice d(m);
         ASSERT_EQ(d.SetGraphMode(c.x, c.y, c.bits), ErrorCode::NoError);
-        d.PutPixel(d.maxX, d.maxY, {200, 100, 50});
+        d.PutPixel(d.MaxX(), d.MaxY(), {200, 100, 50});
         EXPECT_EQ(d.SaveScreen(), c.saved) << c.x << "x" << c.y << "x" << int{c.bits};
         d.LeaveGraphics();
-        EXPECT_EQ(d.screenSaved, c.saved);
+        EXPECT_EQ(d.screenSaved(), c.saved);
         EXPECT_EQ(d.ReturnToGraphics(), c.saved);
         if (c.saved) {
             PixelColour colour;
-            d.GetPixel(d.maxX, d.maxY, colour);
+            d.GetPixel(d.MaxX(), d.MaxY(), colour);
             EXPECT_EQ(colour.red, 200);
         }
     }
@@ -173,7 +173,7 @@ TEST(ScreenStore, WithoutAModeOnlyTextModeIsSet) {
     GraphicsDevice d(m);
     m.video.text.Char(1, 1) = 'A';
     d.LeaveGraphics();
-    EXPECT_FALSE(d.screenSaved);
+    EXPECT_FALSE(d.screenSaved());
     EXPECT_EQ(m.video.text.Char(1, 1), ' ');
     EXPECT_FALSE(d.ReturnToGraphics());
     EXPECT_FALSE(d.SaveScreen());
@@ -187,11 +187,11 @@ TEST(ScreenStore, FailedModeSwitchForgetsTheMode) {
     GraphicsDevice d(m);
     ASSERT_EQ(d.SetGraphMode(320, 200, 8), ErrorCode::NoError);
     d.LeaveGraphics();
-    ASSERT_TRUE(d.screenSaved);
+    ASSERT_TRUE(d.screenSaved());
     EXPECT_EQ(d.SetGraphMode(640, 480, 8), ErrorCode::ModeUnsupported);
-    EXPECT_EQ(d.modeIndex, 0);
+    EXPECT_EQ(d.modeIndex(), 0);
     d.LeaveGraphics();
-    EXPECT_TRUE(d.screenSaved);  // kept, but there is no mode to bring it back in
+    EXPECT_TRUE(d.screenSaved());  // kept, but there is no mode to bring it back in
     EXPECT_FALSE(d.ReturnToGraphics());
 }
 
@@ -200,8 +200,7 @@ TEST(ScreenStore, ModeThatCannotBeSetAgainGivesNothing) {
     p.vesaPresent = false;
     Machine m(p);
     GraphicsDevice d(m);
-    d.modeIndex = 2;
-    d.screenSaved = true;
+    d.SetStoredScreen({.modeIndex = 2, .saved = true});
     EXPECT_FALSE(d.ReturnToGraphics());
 }
 
@@ -213,7 +212,7 @@ TEST(ScreenStore, DrawingAreaSmallerThanTheModeComesBackAsSaved) {
     const std::vector<std::uint8_t> picture = m.video.memory;
     d.LeaveGraphics();
     // Something else in the store beyond the saved rows must not reach the screen.
-    std::vector<std::uint8_t>& block = m.xms.blocks.at(d.store.handle());
+    std::vector<std::uint8_t>& block = m.xms.blocks.at(d.store().handle());
     std::fill(block.begin() + 640 * 200, block.end(), std::uint8_t{0x5A});
     ASSERT_TRUE(d.ReturnToGraphics());
     EXPECT_EQ(d.MaxY(), 199);

@@ -34,7 +34,7 @@ protected:
         engine.SetPosition(0, rows);
         session->state().pictureValid = true;
         ShowMainScreen(*session);
-        ASSERT_TRUE(program.device.screenSaved);
+        ASSERT_TRUE(program.device.screenSaved());
     }
 };
 
@@ -114,7 +114,7 @@ TEST_F(Dispatch, DrawToEndFinishesTheStoredPicture) {
     EXPECT_EQ(machine.video.mode.kind, DisplayKind::Text);
     EXPECT_TRUE(session->menuBar.isShown());
     EXPECT_EQ(ScreenText(machine, ValuesColumn(2), ValuesRow(2), 25), "Fractal Typ  : MANDELBROT");
-    EXPECT_TRUE(program.device.screenSaved);
+    EXPECT_TRUE(program.device.screenSaved());
 }
 
 TEST_F(Dispatch, DrawToEndWithoutStoredPictureReportsIt) {
@@ -140,7 +140,9 @@ TEST_F(Dispatch, LastFractalShowsTheStoredPictureInThePictureMode) {
 
 TEST_F(Dispatch, LastFractalAfterTheModeHasGoneReportsIt) {
     StorePartialPicture(199);
-    program.device.screenSaved = false;
+    StoredScreen gone = program.device.storedScreen();
+    gone.saved = false;
+    program.device.SetStoredScreen(gone);
     ScreenRecorder recorder(machine, {{Key(' ')}});
     DispatchCommand(*session, 2, 4);
     ASSERT_EQ(recorder.screens.size(), 1u);

@@ -68,7 +68,7 @@ protected:
         DrawPicture(1, 8, 5);
         session->state().pictureValid = true;
         ShowMainScreen(*session);
-        ASSERT_TRUE(program.device.screenSaved);
+        ASSERT_TRUE(program.device.screenSaved());
     }
     Bytes StoredPictureRgb() {
         EXPECT_TRUE(program.device.ReturnToGraphics());
@@ -197,7 +197,7 @@ TEST_F(FileCommands, LoadingCompletesAnInterruptedPairSave) {
     program.engine.SetMaxIteration(33);
     {
         const PairLock lock("HALF");
-        const PictureArea screen{0, 0, program.device.MaxX(), program.device.MaxY(), program.device.bits};
+        const PictureArea screen{0, 0, program.device.MaxX(), program.device.MaxY(), program.device.bits()};
         SavePicturePair(lock, program.codec, program.device, program.engine, screen, [](PairStep step) {
             return step == PairStep::ReplaceValues ? PairFault::Stop : PairFault::None;
         });
@@ -280,7 +280,7 @@ TEST_F(FileCommands, LoadPictureFileShowsThePictureWithItsValues) {
     EXPECT_TRUE(session->state().pictureValid);
     EXPECT_EQ(session->state().errorCode, ErrorCode::NoError);
     EXPECT_TRUE(session->menuBar.isShown());
-    EXPECT_EQ(program.device.modeIndex, 2);  // 640 x 480, 256 colours, stored on the way back
+    EXPECT_EQ(program.device.modeIndex(), 2);  // 640 x 480, 256 colours, stored on the way back
 }
 
 // pic.pcx and PIC.PCX are both listed as "PIC.PCX"; each entry opens its own

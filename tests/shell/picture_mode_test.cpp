@@ -219,7 +219,7 @@ TEST_F(PictureMode, EscAndMEndItAndTheMainScreenStoresThePicture) {
         EXPECT_TRUE(machine.input.keys.empty());
         EXPECT_EQ(machine.video.mode.kind, DisplayKind::Text);
         EXPECT_TRUE(session->menuBar.isShown());
-        EXPECT_TRUE(program.device.screenSaved);
+        EXPECT_TRUE(program.device.screenSaved());
         ASSERT_TRUE(program.device.ReturnToGraphics());
     }
 }
