@@ -1,29 +1,32 @@
 #pragma once
 // The seven text windows of the shell's screens, created once per run.
-#include <cstdint>
-#include <string_view>
-
 #include "platform/machine.hpp"
 #include "tui/text_window.hpp"
 
 namespace vessantor {
 
-struct WindowLayout {
-    int left, top, right, bottom;
-    std::uint8_t frameColor, backColor;
-    std::string_view title;
-    bool hasShadow;
-    std::uint8_t frameStyle;
-};
-
 namespace window_layout {
-inline constexpr WindowLayout kActualValues{1, 2, 80, 25, 15, 1, "Actual Values", false, 0};
-inline constexpr WindowLayout kMovieEditor{1, 2, 80, 25, 15, 1, "Movie Editor", false, 0};
-inline constexpr WindowLayout kInputValues{1, 1, 80, 25, 1, 5, "Input Values", false, 0};
-inline constexpr WindowLayout kMessage{15, 5, 65, 15, 8, 7, "", true, 3};
-inline constexpr WindowLayout kInformations{5, 5, 75, 18, 1, 4, "Informations", true, 3};
-inline constexpr WindowLayout kOriginalValues{5, 5, 75, 20, 1, 4, "Original Values of the Fractal", true, 0};
-inline constexpr WindowLayout kChoice{1, 1, 80, 25, 15, 1, "It's Your Choice !", false, 0};
+inline constexpr TextWindowSpec kActualValues{
+    .left = 1, .top = 2, .right = 80, .bottom = 25, .frameColor = 15, .backColor = 1,
+    .title = "Actual Values"};
+inline constexpr TextWindowSpec kMovieEditor{
+    .left = 1, .top = 2, .right = 80, .bottom = 25, .frameColor = 15, .backColor = 1,
+    .title = "Movie Editor"};
+inline constexpr TextWindowSpec kInputValues{
+    .left = 1, .top = 1, .right = 80, .bottom = 25, .frameColor = 1, .backColor = 5,
+    .title = "Input Values"};
+inline constexpr TextWindowSpec kMessage{
+    .left = 15, .top = 5, .right = 65, .bottom = 15, .frameColor = 8, .backColor = 7,
+    .hasShadow = true, .frameStyle = 3};
+inline constexpr TextWindowSpec kInformations{
+    .left = 5, .top = 5, .right = 75, .bottom = 18, .frameColor = 1, .backColor = 4,
+    .title = "Informations", .hasShadow = true, .frameStyle = 3};
+inline constexpr TextWindowSpec kOriginalValues{
+    .left = 5, .top = 5, .right = 75, .bottom = 20, .frameColor = 1, .backColor = 4,
+    .title = "Original Values of the Fractal", .hasShadow = true};
+inline constexpr TextWindowSpec kChoice{
+    .left = 1, .top = 1, .right = 80, .bottom = 25, .frameColor = 15, .backColor = 1,
+    .title = "It's Your Choice !"};
 }  // namespace window_layout
 
 struct ShellWindows {

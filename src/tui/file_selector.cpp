@@ -83,7 +83,10 @@ PickList ListFractalTypes(const std::vector<std::string_view>& typeNames) {
     return list;
 }
 
-void InitChoiceWindow(TextWindow& window) { window.Init(1, 1, 80, 25, 15, 1, "It's Your Choice !", 0, 0); }
+void InitChoiceWindow(TextWindow& window) {
+    window.Init({.left = 1, .top = 1, .right = 80, .bottom = 25,
+                 .frameColor = 15, .backColor = 1, .title = "It's Your Choice !"});
+}
 
 namespace {
 

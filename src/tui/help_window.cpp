@@ -28,7 +28,8 @@ void ShowHelpWindow(Machine& machine, const std::vector<std::string_view>& lines
     const TextScreen before = machine.video.text;
     const std::uint8_t attribute = CurrentAttribute(machine);
 
-    TextWindow window(machine, left, top, left + widest + 3, top + count + 1, kFrame, kBack, " Help ", 1, 0);
+    TextWindow window(machine, {.left = left, .top = top, .right = left + widest + 3, .bottom = top + count + 1,
+                                .frameColor = kFrame, .backColor = kBack, .title = " Help ", .hasShadow = true});
     SetCursorShapeWord(machine, kCursorHidden);
     window.Open();
     for (int i = 0; i < count; ++i)

@@ -58,7 +58,8 @@ void PullDownMenu::Init(int left, int top, int right, std::uint8_t backColor, st
     highlightColor_ = highlightColor;
     textColor_ = kWhite;
     isOpen_ = false;
-    window_.Init(left, top, right, bottom_, kWhite, backColor, "", true, 3);
+    window_.Init({.left = left, .top = top, .right = right, .bottom = bottom_,
+                  .frameColor = kWhite, .backColor = backColor, .hasShadow = true, .frameStyle = 3});
 }
 
 void PullDownMenu::WriteItem(int n, std::uint8_t background, std::uint8_t hotColor) {

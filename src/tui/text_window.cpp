@@ -17,16 +17,12 @@ std::size_t SaveIndex(int column, int row) { return static_cast<std::size_t>((co
 
 TextWindow::TextWindow(Machine& machine) : machine_(machine) {}
 
-TextWindow::TextWindow(Machine& machine, int left, int top, int right, int bottom, std::uint8_t frameColor,
-                       std::uint8_t backColor, std::string_view title, bool hasShadow, std::uint8_t frameStyle)
-    : machine_(machine) {
-    Init(left, top, right, bottom, frameColor, backColor, title, hasShadow, frameStyle);
-}
+TextWindow::TextWindow(Machine& machine, const TextWindowSpec& spec) : machine_(machine) { Init(spec); }
 
-void TextWindow::Init(int left, int top, int right, int bottom, std::uint8_t frameColor, std::uint8_t backColor,
-                      std::string_view title, bool hasShadow, std::uint8_t frameStyle) {
+void TextWindow::Init(const TextWindowSpec& spec) {
     if (isOpen_) Close();
-    title_ = std::string(title.substr(0, 80));
+    title_ = std::string(spec.title.substr(0, 80));
+    int left = spec.left, top = spec.top, right = spec.right, bottom = spec.bottom;
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
     // Corners are pulled onto the screen and a window is at least 3 x 3
@@ -38,12 +34,12 @@ void TextWindow::Init(int left, int top, int right, int bottom, std::uint8_t fra
     top_ = std::clamp(top, 1, bottom_ - 2);
     innerWidth_ = static_cast<std::uint8_t>(right_ - left_ - 1);
     innerHeight_ = static_cast<std::uint8_t>(bottom_ - top_ - 1);
-    frameColor_ = frameColor;
-    backColor_ = backColor;
+    frameColor_ = spec.frameColor;
+    backColor_ = spec.backColor;
     textColor_ = 15;
     isOpen_ = false;
-    hasShadow_ = hasShadow;
-    frameStyle_ = static_cast<std::uint8_t>(frameStyle & 3);
+    hasShadow_ = spec.hasShadow;
+    frameStyle_ = static_cast<std::uint8_t>(spec.frameStyle & 3);
 }
 
 void TextWindow::Done() { Close(); }

@@ -31,22 +31,35 @@ inline constexpr std::array<BoxStyle, 4> kBoxChars{{
 
 inline constexpr std::size_t kSaveBufferBytes = 4000;
 
+// What a window is made of. Corners in any order; right is limited to 80 and
+// bottom to 25. The shadow falls on the column right of the window and the
+// row below it; frameStyle picks a row of kBoxChars.
+struct TextWindowSpec {
+    int left = 1;
+    int top = 1;
+    int right = 1;
+    int bottom = 1;
+    std::uint8_t frameColor = 15;
+    std::uint8_t backColor = 0;
+    std::string_view title = {};
+    bool hasShadow = false;
+    std::uint8_t frameStyle = 0;
+};
+
 class TextWindow {
 public:
     // The window draws on this machine's text screen; it must outlive the window.
     explicit TextWindow(Machine& machine);
-    TextWindow(Machine& machine, int left, int top, int right, int bottom, std::uint8_t frameColor,
-               std::uint8_t backColor, std::string_view title, bool hasShadow, std::uint8_t frameStyle);
+    TextWindow(Machine& machine, const TextWindowSpec& spec);
     TextWindow(const TextWindow&) = delete;
     TextWindow& operator=(const TextWindow&) = delete;
     // Releases the save buffer without touching the screen: call Done (or
     // Close) first to give the covered cells back.
     ~TextWindow() = default;
 
-    // Corners in any order; right is limited to 80 and bottom to 25. The
-    // window is closed afterwards and nothing is drawn.
-    void Init(int left, int top, int right, int bottom, std::uint8_t frameColor, std::uint8_t backColor,
-              std::string_view title, bool hasShadow, std::uint8_t frameStyle);
+    // Takes the new shape; the window is closed afterwards (an open one gives
+    // back what it covered) and nothing is drawn.
+    void Init(const TextWindowSpec& spec);
     // Closes the window if it is open.
     void Done();
 

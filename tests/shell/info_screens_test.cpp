@@ -169,7 +169,8 @@ TEST(SystemInfoScreen, EveryRowAtColumnThree) {
     ShellState state;
     state.yesText = "YES";
     state.noText = "NO";
-    TextWindow window(machine, 5, 5, 75, 18, 1, 4, "Informations", 1, 3);
+    TextWindow window(machine, {.left = 5, .top = 5, .right = 75, .bottom = 18, .frameColor = 1, .backColor = 4,
+                                .title = "Informations", .hasShadow = true, .frameStyle = 3});
     window.Open();
     SystemInfo info;
     info.cpuType = 9;

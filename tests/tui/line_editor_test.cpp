@@ -16,7 +16,8 @@ using test::ScreenText;
 
 struct EditorTest : ::testing::Test {
     Machine machine;
-    TextWindow window{machine, 1, 1, 80, 25, 1, 5, "Input Values", 0, 0};
+    TextWindow window{machine, {.left = 1, .top = 1, .right = 80, .bottom = 25,
+                                .frameColor = 1, .backColor = 5, .title = "Input Values"}};
     void SetUp() override {
         InitTextOutput(machine);
         window.Open();
@@ -90,7 +91,7 @@ TEST_F(EditorTest, TabEndsLikeEnter) { EXPECT_EQ(Edit("42\t"), "42"); }
 TEST_F(EditorTest, EndsWithTheTextWhenNobodyIsLeftToPressEnter) { EXPECT_EQ(Edit("12"), "12"); }
 
 TEST_F(EditorTest, PromptBeyondTheWindowStillEdits) {
-    TextWindow small(machine, 10, 5, 30, 10, 15, 1, "", 0, 0);
+    TextWindow small(machine, {.left = 10, .top = 5, .right = 30, .bottom = 10, .frameColor = 15, .backColor = 1});
     small.Open();
     PushText(machine, "ab\r");
     EXPECT_EQ(small.EditField(std::string(60, 'P'), 2, 2, 8, ""), "ab");

@@ -68,8 +68,10 @@ TEST(TextOutput, ShadowKeepsCharactersAndTurnsThemDarkGreyOnBlack) {
 
 TEST(TextWindow, InitOrdersAndLimitsTheCorners) {
     Machine machine;
-    TextWindow a(machine, 85, 30, 10, 5, 15, 1, "T", 1, 0);
-    TextWindow b(machine, 10, 5, 80, 25, 15, 1, "T", 1, 0);
+    TextWindow a(machine, {.left = 85, .top = 30, .right = 10, .bottom = 5,
+                           .frameColor = 15, .backColor = 1, .title = "T", .hasShadow = true});
+    TextWindow b(machine, {.left = 10, .top = 5, .right = 80, .bottom = 25,
+                           .frameColor = 15, .backColor = 1, .title = "T", .hasShadow = true});
     EXPECT_EQ(a.left(), b.left());
     EXPECT_EQ(a.right(), 80);
     EXPECT_EQ(a.top(), 5);
@@ -78,14 +80,16 @@ TEST(TextWindow, InitOrdersAndLimitsTheCorners) {
     EXPECT_EQ(a.innerHeight(), 19);
     EXPECT_FALSE(a.isOpen());
     EXPECT_EQ(a.textColor(), 15);
-    TextWindow longTitle(machine, 1, 1, 10, 5, 15, 1, std::string(100, 'x'), 0, 0);
+    TextWindow longTitle(machine, {.left = 1, .top = 1, .right = 10, .bottom = 5,
+                                   .frameColor = 15, .backColor = 1, .title = std::string(100, 'x')});
     EXPECT_EQ(longTitle.title().size(), 80u);
 }
 
 TEST(TextWindow, OpenDrawsFrameTitleAndShadow) {
     Machine machine;
     FillScreen(machine);
-    TextWindow window(machine, 15, 5, 65, 15, 8, 7, "Hello", 1, 3);
+    TextWindow window(machine, {.left = 15, .top = 5, .right = 65, .bottom = 15,
+                                .frameColor = 8, .backColor = 7, .title = "Hello", .hasShadow = true, .frameStyle = 3});
     window.Open();
     const auto lines = ScreenLines(machine);
     EXPECT_EQ(static_cast<std::uint8_t>(lines[4][14]), 213);  // top-left, style 3
@@ -114,7 +118,8 @@ TEST(TextWindow, CloseRestoresEverythingIncludingTheShadow) {
     Machine machine;
     FillScreen(machine);
     const auto before = machine.video.text.memory;
-    TextWindow window(machine, 15, 5, 65, 15, 8, 7, "", 1, 3);
+    TextWindow window(machine, {.left = 15, .top = 5, .right = 65, .bottom = 15,
+                                .frameColor = 8, .backColor = 7, .hasShadow = true, .frameStyle = 3});
     window.Open();
     window.Open();  // a second Open changes nothing
     window.WriteText(2, 2, "text", 15);
@@ -128,8 +133,10 @@ TEST(TextWindow, OverlappingWindowsClosedInReverseLeaveTheScreenAsBefore) {
     Machine machine;
     FillScreen(machine);
     const auto before = machine.video.text.memory;
-    TextWindow a(machine, 5, 5, 60, 20, 1, 4, "A", 1, 0);
-    TextWindow b(machine, 30, 10, 80, 25, 15, 1, "B", 1, 2);
+    TextWindow a(machine, {.left = 5, .top = 5, .right = 60, .bottom = 20,
+                           .frameColor = 1, .backColor = 4, .title = "A", .hasShadow = true});
+    TextWindow b(machine, {.left = 30, .top = 10, .right = 80, .bottom = 25,
+                           .frameColor = 15, .backColor = 1, .title = "B", .hasShadow = true, .frameStyle = 2});
     a.Open();
     b.Open();
     b.Close();
@@ -141,7 +148,8 @@ TEST(TextWindow, NoShadowPastTheScreenEdges) {
     Machine machine;
     FillScreen(machine);
     const auto before = machine.video.text.memory;
-    TextWindow window(machine, 60, 20, 80, 25, 15, 1, "", 1, 0);
+    TextWindow window(machine, {.left = 60, .top = 20, .right = 80, .bottom = 25,
+                                .frameColor = 15, .backColor = 1, .hasShadow = true});
     window.Open();
     EXPECT_EQ(static_cast<std::uint8_t>(ScreenLines(machine)[24][79]), 188);
     for (int row = 1; row < 20; ++row) EXPECT_NE(test::AttrAt(machine, 80, row), 0x08) << row;
@@ -151,7 +159,8 @@ TEST(TextWindow, NoShadowPastTheScreenEdges) {
 
 TEST(TextWindow, LabelsReplaceEachOtherAndOverlongOnesAreDropped) {
     Machine machine;
-    TextWindow window(machine, 1, 2, 80, 25, 15, 1, std::string(79, 'L'), 0, 0);
+    TextWindow window(machine, {.left = 1, .top = 2, .right = 80, .bottom = 25,
+                                .frameColor = 15, .backColor = 1, .title = std::string(79, 'L')});
     window.Open();
     EXPECT_EQ(ScreenLines(machine)[1], "\xC9" + std::string(78, '\xCD') + "\xBB");  // title too long: plain line
     window.ShowFooter("", 14);
@@ -167,7 +176,8 @@ TEST(TextWindow, LabelsReplaceEachOtherAndOverlongOnesAreDropped) {
 
 TEST(TextWindow, WriteTextIgnoresPositionsBeyondTheWindow) {
     Machine machine;
-    TextWindow window(machine, 10, 5, 20, 10, 15, 1, "", 0, 1);
+    TextWindow window(machine, {.left = 10, .top = 5, .right = 20, .bottom = 10,
+                                .frameColor = 15, .backColor = 1, .frameStyle = 1});
     window.Open();
     const auto before = machine.video.text.memory;
     window.WriteText(window.innerWidth() + 3, 1, "X", 14);
@@ -183,7 +193,8 @@ TEST(TextWindow, WriteTextIgnoresPositionsBeyondTheWindow) {
 
 TEST(TextWindow, ClearBlanksTheInsideOnly) {
     Machine machine;
-    TextWindow window(machine, 10, 5, 20, 10, 15, 1, "", 0, 1);
+    TextWindow window(machine, {.left = 10, .top = 5, .right = 20, .bottom = 10,
+                                .frameColor = 15, .backColor = 1, .frameStyle = 1});
     window.Open();
     window.WriteText(1, 1, "xxxxxxxxx", 14);
     window.Clear();
@@ -195,13 +206,15 @@ TEST(TextWindow, DegenerateCornersStayOnTheScreen) {
     Machine machine;
     FillScreen(machine);
     const auto before = machine.video.text.memory;
-    TextWindow window(machine, 0, 0, 0, 0, 15, 1, "Title", 1, 7);
+    TextWindow window(machine, {.left = 0, .top = 0, .right = 0, .bottom = 0, .frameColor = 15, .backColor = 1,
+                                .title = "Title", .hasShadow = true, .frameStyle = 7});
     window.Open();
     window.WriteText(200, 200, "x", 1);
     window.ShowFooter("f", 1);
     window.Close();
     EXPECT_EQ(machine.video.text.memory, before);
-    TextWindow wide(machine, 90, 30, 95, 40, 15, 1, "", 1, 0);
+    TextWindow wide(machine, {.left = 90, .top = 30, .right = 95, .bottom = 40,
+                              .frameColor = 15, .backColor = 1, .hasShadow = true});
     wide.Open();
     wide.Clear();
     EXPECT_EQ(wide.left(), 78);
