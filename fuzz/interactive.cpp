@@ -2,7 +2,7 @@
 // sequence in a scratch folder that holds a small picture pair it wrote
 // itself (SMALL.VSR, SMALL.PCX) and an empty folder (PICS).
 //
-// The input is a key script (README, "Key scripts"); lines that do not
+// The input is a key script (man vessantor, KEY SCRIPTS); lines that do not
 // parse are left out, so any text drives the program. Nothing here knows
 // the menus: every command the menu bar offers is reached by its keys.
 // What keeps an input to milliseconds: the PC has only the 320 x 200 modes,

@@ -2,8 +2,8 @@
 # Writes seed corpora of fuzz/corpus/ with the program itself (the vsr tool
 # and the batch render of BUILD, default build/): small pictures of
 # 32 x 20 pixels and their parameter files in every depth and style, and
-# the key scripts of README.md and the end-to-end tests. Run it again when
-# the file formats change; the corpora are small enough to review.
+# the key scripts of the manual page and the end-to-end tests. Run it again
+# when the file formats change; the corpora are small enough to review.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
@@ -79,7 +79,7 @@ for height in (8, 16):
     open("%s/packed%d.psf.gz" % (sys.argv[1], height), "wb").write(gzip.compress(font, mtime=0))
 PY
 
-# Key scripts: README's examples and the end-to-end tests' runs.
+# Key scripts: the manual page's examples and the end-to-end tests' runs.
 n=0
 while IFS= read -r script; do
     n=$((n + 1))

@@ -1,6 +1,6 @@
 #pragma once
 // Key scripts: the keys, mouse actions and waits that the headless frontend
-// feeds to the program, one item at a time (README.md, "Key scripts").
+// feeds to the program, one item at a time (man vessantor, KEY SCRIPTS).
 #include <cstddef>
 #include <cstdint>
 #include <optional>
