@@ -154,7 +154,11 @@ std::size_t PipelineWindow(const WorkerPool* pool) {
     // Enough items ahead that a slow row (the set's interior costs the full
     // iteration limit per pixel) does not leave the other workers idle while
     // the consumer waits for it; an Esc discards at most this many items.
-    return std::max<std::size_t>(4, 32 * static_cast<std::size_t>(pool->Size()));
+    // On a busy machine the worker holding the consumer's next item is often
+    // descheduled for a while: with only a few rows per worker ahead every
+    // other worker soon stands idle behind it, so the window holds many
+    // (about 16 rows of 1280 pixels a worker; the items are small).
+    return std::max<std::size_t>(4, 128 * static_cast<std::size_t>(pool->Size()));
 }
 
 void RunInOrder(WorkerPool* pool, RenderContext& ctx, std::int64_t count, const ItemCompute& compute,
