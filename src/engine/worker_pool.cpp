@@ -175,9 +175,13 @@ void RunInOrder(WorkerPool* pool, RenderContext& ctx, std::int64_t count, const 
     // The window is refilled a batch at a time: one lock and one wake-up per
     // batch instead of per row.
     const std::int64_t batch = std::max<std::int64_t>(1, std::min<std::int64_t>(pool->Size(), window / 4));
+    // The workers wait on the pool's lock while a post fills its queue: a
+    // whole window at once would hold back the first row.
+    const std::int64_t mostPerPost = std::max<std::int64_t>(batch, 32 * static_cast<std::int64_t>(pool->Size()));
     std::int64_t posted = 0;
     for (std::int64_t item = 0; item < count; ++item) {
-        const std::int64_t room = std::min(count, item + static_cast<std::int64_t>(window)) - posted;
+        const std::int64_t room =
+            std::min(std::min(count, item + static_cast<std::int64_t>(window)) - posted, mostPerPost);
         if (room >= batch || (room > 0 && posted + room == count)) {
             pipeline->Post(*pool, posted, room);
             posted += room;
