@@ -10,6 +10,7 @@
 #include "graphics/graphics_device.hpp"
 #include "shell/file_names.hpp"
 #include "shell/interruptible_run.hpp"
+#include "shell/progress_line.hpp"
 #include "shell/shell_state.hpp"
 
 namespace vessantor {
@@ -37,49 +38,6 @@ Palette ModePalette(const FractalParams& record) {
     device.GetPalette(palette);
     return palette;
 }
-
-// Rows done, their rate and the time left, on one line of a terminal.
-class PosterProgress {
-public:
-    PosterProgress() : enabled_(::isatty(STDERR_FILENO) == 1), start_(Clock::now()) {}
-    ~PosterProgress() {
-        if (shown_) std::fputc('\n', stderr);
-    }
-
-    JobProgress Callback() {
-        if (!enabled_) return {};
-        return [this](std::uint32_t done, std::uint32_t total) { Show(done, total); };
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-
-    void Show(std::uint32_t done, std::uint32_t total) {
-        const Clock::time_point now = Clock::now();
-        if (done != total && now - last_ < std::chrono::milliseconds(200)) return;
-        last_ = now;
-        if (!counting_) {  // rows taken over from a stopped run cost no time
-            counting_ = true;
-            firstRow_ = done;
-            start_ = now;
-            return;
-        }
-        const double elapsed = std::chrono::duration<double>(now - start_).count();
-        const double rate = elapsed > 0 ? (done - firstRow_) / elapsed : 0;
-        const double left = rate > 0 ? (total - done) / rate : 0;
-        std::fprintf(stderr, "\rrow %u of %u  %.0f rows/s  %.1fs elapsed  %.1fs left   ", done, total, rate, elapsed,
-                     left);
-        std::fflush(stderr);
-        shown_ = true;
-    }
-
-    bool enabled_;
-    bool shown_ = false;
-    bool counting_ = false;
-    std::uint32_t firstRow_ = 0;
-    Clock::time_point start_, last_{};
-};
-
 int Merge(const PosterOptions& poster) {
     if (poster.width != 0 || poster.band != 0 || poster.supersample != 1)
         return Refuse("--merge takes only --output and the band files");
@@ -123,8 +81,8 @@ int Render(const HostOptions& options) {
     JobResult result;
     {
         InterruptibleRun interruptible(machine);
-        PosterProgress progress;
-        result = RunPosterJob(job, machine, draw, progress.Callback());
+        ProgressLine progress({.unit = "row", .rateDecimals = 0, .firstReportTakenOver = true});
+        result = RunPosterJob(job, machine, draw, progress.Reporter());
     }
     if (result.resumedFrom > 0)
         std::fprintf(stderr, "vessantor: poster: continued %s from row %u\n", job.output.c_str(), result.resumedFrom);

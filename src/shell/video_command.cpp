@@ -23,6 +23,7 @@
 #include "shell/file_names.hpp"
 #include "shell/movie_maker.hpp"
 #include "shell/movie_steps.hpp"
+#include "shell/progress_line.hpp"
 #include "shell/shell_state.hpp"
 #include "shell/smooth_zoom.hpp"
 
@@ -74,41 +75,6 @@ public:
 private:
     struct sigaction previous_ {};
 };
-
-// Frames done, their rate and the time left, on one line of a terminal.
-class VideoProgressLine {
-public:
-    VideoProgressLine() : enabled_(::isatty(STDERR_FILENO) == 1), start_(Clock::now()) {}
-    ~VideoProgressLine() {
-        if (shown_) std::fputc('\n', stderr);
-    }
-
-    VideoProgress Callback() {
-        if (!enabled_) return {};
-        return [this](std::uint32_t done, std::uint32_t total) { Show(done, total); };
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-
-    void Show(std::uint32_t done, std::uint32_t total) {
-        const Clock::time_point now = Clock::now();
-        if (done != total && now - last_ < std::chrono::milliseconds(200)) return;
-        last_ = now;
-        const double elapsed = std::chrono::duration<double>(now - start_).count();
-        const double rate = elapsed > 0 ? done / elapsed : 0;
-        const double left = rate > 0 ? (total - done) / rate : 0;
-        std::fprintf(stderr, "\rframe %u of %u  %.1f frames/s  %.1fs elapsed  %.1fs left   ", done, total, rate,
-                     elapsed, left);
-        std::fflush(stderr);
-        shown_ = true;
-    }
-
-    bool enabled_;
-    bool shown_ = false;
-    Clock::time_point start_, last_{};
-};
-
 std::optional<std::uint32_t> WholeNumber(std::string_view text, std::uint32_t low, std::uint32_t high) {
     std::uint32_t value = 0;
     const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -415,9 +381,9 @@ int Render(const VideoOptions& options) {
 
     VideoResult result;
     {
-        VideoProgressLine progress;
+        ProgressLine progress({.unit = "frame", .rateDecimals = 1, .firstReportTakenOver = false});
         result = RunVideoJob(static_cast<std::uint32_t>(records.size()), frames, threads, written, output,
-                             interrupted, progress.Callback());
+                             interrupted, progress.Reporter());
     }
     return Finish(result, static_cast<std::uint32_t>(records.size()));
 }
