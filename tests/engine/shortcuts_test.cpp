@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -178,7 +179,9 @@ TEST(TwoPixelKernel, AgreesWithTheOnePixelLoopWhereTheLanesExitAtDifferentSteps)
         std::uint16_t type;
     };
     const Kind kinds[] = {{"MANDELBROT", MandelbrotCoprocessor, MandelbrotRow, 1},
-                          {"JULIA", JuliaCoprocessor, JuliaRow, 5}};
+                          {"JULIA", JuliaCoprocessor, JuliaRow, 5},
+                          {"MANDELBROT, three lanes", MandelbrotCoprocessor, MandelbrotRow3, 1},
+                          {"JULIA, three lanes", JuliaCoprocessor, JuliaRow3, 5}};
     const Real80 ys[] = {0.0L, 0.1318185902053300L, 0.6L, -0.25L, kNaN};
     // Bailouts a double holds (the kernel runs) and one it does not (the
     // row form goes pixel by pixel).
@@ -190,7 +193,7 @@ TEST(TwoPixelKernel, AgreesWithTheOnePixelLoopWhereTheLanesExitAtDifferentSteps)
                 for (const Real80 y : ys)
                     for (const bool cycles : {false, true})
                         for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3},
-                                                  row.size()}) {
+                                                  std::size_t{4}, row.size()}) {
                             RenderContext plain = ContextFor(kind.type, true, limit, {});
                             plain.bailoutValue = bailout;
                             plain.specials[0] = -0.123L;
@@ -212,6 +215,55 @@ TEST(TwoPixelKernel, AgreesWithTheOnePixelLoopWhereTheLanesExitAtDifferentSteps)
                                 ASSERT_TRUE(Same(Call(plain, row[i], y), got.outcomes[i])) << where;
                             }
                         }
+}
+
+// Rows of random points of the default views, as the kernels meet them in a
+// picture: outer points, inner points the cycle watch catches (at 100 and
+// at 5000 steps), and every limit a point escapes just at, before or after.
+TEST(LaneKernels, AgreeWithTheOnePixelLoopOnRandomRowsOfTheDefaultViews) {
+    struct Kind {
+        const char* name;
+        FormulaFn one;
+        std::uint16_t type;
+        RowFormulaFn rows[2];
+    };
+    const Kind kinds[] = {{"MANDELBROT", MandelbrotCoprocessor, 1, {MandelbrotRow, MandelbrotRow3}},
+                          {"JULIA", JuliaCoprocessor, 5, {JuliaRow, JuliaRow3}}};
+    std::mt19937_64 random(18);
+    for (const Kind& kind : kinds) {
+        const FractalTypeRow& plane = FractalTypeTable(kind.type);
+        std::uniform_real_distribution<double> across(static_cast<double>(plane.xmin), static_cast<double>(plane.xmax));
+        std::uniform_real_distribution<double> down(static_cast<double>(plane.ymin), static_cast<double>(plane.ymax));
+        for (int r = 0; r < 40; ++r) {
+            const Real80 y = static_cast<Real80>(down(random)) / 3 * 3;  // all 64 bits in use
+            std::vector<Real80> row(61);
+            for (Real80& x : row) x = static_cast<Real80>(across(random)) / 3 * 3;
+            // The limits at which points of this row escape on the last step.
+            RenderContext probe = ContextFor(kind.type, true, 5000, {});
+            probe.formula = kind.one;
+            std::vector<std::uint32_t> limits = {100, 5000};
+            for (std::size_t i = 0; i < row.size(); i += 7) {
+                const std::uint32_t n = Call(probe, row[i], y).iterations;
+                if (n > 2 && n < 5000) limits.insert(limits.end(), {n - 1, n, n + 1});
+            }
+            for (const std::uint32_t limit : limits)
+                for (int lanes = 0; lanes < 2; ++lanes) {
+                    RenderContext plain = ContextFor(kind.type, true, limit, {});
+                    plain.shortcuts.cycles = false;
+                    RenderContext quick = plain;
+                    quick.shortcuts.cycles = true;
+                    Collected got{std::vector<Outcome>(row.size()), std::vector<int>(row.size())};
+                    kind.rows[lanes](quick, row.data(), row.size(), y, Collected::Take, &got);
+                    plain.formula = kind.one;
+                    for (std::size_t i = 0; i < row.size(); ++i) {
+                        ASSERT_EQ(got.seen[i], 1);
+                        ASSERT_TRUE(Same(Call(plain, row[i], y), got.outcomes[i]))
+                            << kind.name << ", " << lanes + 2 << " lanes, limit " << limit << ", point (" << row[i]
+                            << ", " << y << ")";
+                    }
+                }
+        }
+    }
 }
 
 // A drawing is compared byte for byte, with its resume position, with every
