@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/coprocessor_loops.hpp"
@@ -22,9 +23,11 @@ struct KernelLane {
     Real80 add;    // 64: added to the real part: the pixel's x, or re(p)
     Real80 saved;  // 80: the real part of the cycle watch's saved state
     double savedRounded;  // 96: the same rounded to a double
+    double addLo;         // 104: add as addHi + addLo, two doubles (three lanes)
     Real80 savedIm;       // 112: its imaginary part
     std::uint32_t savedAt;  // 128: the count of the saved state (0: none)
     std::uint32_t next;     // 132: the count of the next snapshot
+    double addHi;           // 136
 };
 
 // The lanes and what they share; the asm spells the offsets of both sizes
@@ -36,6 +39,8 @@ struct KernelLanes {
     double bailout;
     double scratch;                       // the real part rounded to a double, for the repeat test
     std::uint32_t countLimit;
+    double imAddHi;  // imAdd as two doubles (three lanes)
+    double imAddLo;
 };
 
 // Byte offsets in KernelLanes, as the assembly spells them.
@@ -49,6 +54,12 @@ struct KernelLanes {
 #define VS_SAVEDIM0 "112"
 #define VS_SAVEDAT0 "128"
 #define VS_NEXT0 "132"
+#define VS_ADDLO0 "104"
+#define VS_ADDHI0 "136"
+#define VS_ADDLO1 "248"
+#define VS_ADDHI1 "280"
+#define VS_ADDLO2 "392"
+#define VS_ADDHI2 "424"
 #define VS_RE1 "144"
 #define VS_IM1 "160"
 #define VS_T1 "176"
@@ -78,6 +89,8 @@ struct KernelLanes {
 #define VS3_BAILOUT "448"
 #define VS3_SCRATCH "456"
 #define VS3_LIMIT "464"
+#define VS3_IMADDHI "472"
+#define VS3_IMADDLO "480"
 static_assert(sizeof(Real80) == 16 && sizeof(KernelLane) == 144);
 static_assert(offsetof(KernelLane, re) == 0 && offsetof(KernelLane, im) == 16 && offsetof(KernelLane, t) == 32 &&
               offsetof(KernelLane, d) == 48 && offsetof(KernelLane, add) == 64 && offsetof(KernelLane, saved) == 80 &&
@@ -87,7 +100,9 @@ static_assert(offsetof(KernelLanes<2>, lane) == 0 && offsetof(KernelLanes<2>, im
               offsetof(KernelLanes<2>, bailout) == 304 && offsetof(KernelLanes<2>, scratch) == 312 &&
               offsetof(KernelLanes<2>, countLimit) == 320);
 static_assert(offsetof(KernelLanes<3>, imAdd) == 432 && offsetof(KernelLanes<3>, bailout) == 448 &&
-              offsetof(KernelLanes<3>, scratch) == 456 && offsetof(KernelLanes<3>, countLimit) == 464);
+              offsetof(KernelLanes<3>, scratch) == 456 && offsetof(KernelLanes<3>, countLimit) == 464 &&
+              offsetof(KernelLanes<3>, imAddHi) == 472 && offsetof(KernelLanes<3>, imAddLo) == 480);
+static_assert(offsetof(KernelLane, addLo) == 104 && offsetof(KernelLane, addHi) == 136);
 
 // Why the kernel came back: for lane l it returns 3 * l plus one of these.
 enum KernelExit : int {
@@ -121,9 +136,9 @@ enum KernelExit : int {
 // period for a long time, and must not bring the lane back each time. It
 // runs at even counts only: snapshots are taken at even counts, so a repeat
 // is still found, at most one period later, for half the cost.
-#define VS_LANE_STEP(T, D, TP, DP, DPP, ADD, SAVED, ROUNDED, SAVEDIM, SAVEDAT, NEXT, K, E, LOAD_IMADD, TEST, ESCAPE, \
+#define VS_LANE_STEP(T, D, TP, DP, DPP, LOAD_ADD, SAVED, ROUNDED, SAVEDIM, SAVEDAT, NEXT, K, E, LOAD_IMADD, TEST, ESCAPE, \
                      LIMIT, SCRATCH, LANE)                                                                   \
-    "fldt " ADD "(%[p])\n\t"                                    \
+    LOAD_ADD                                                    \
     "faddp %%st, %%st(" #DP ")\n\t"                             \
     LOAD_IMADD                                                  \
     "faddp %%st, %%st(" #TP ")\n\t"                             \
@@ -180,7 +195,7 @@ enum KernelExit : int {
 // Two lanes keep imAdd and B in st(4) and st(5) (st(6) and st(7) while a
 // step has pushed its two values).
 #define VS_STEP2(T, D, TP, DP, DPP, L, ESCAPE)                                                                 \
-    VS_LANE_STEP(T, D, TP, DP, DPP, VS_ADD##L, VS_SAVED##L, VS_ROUNDED##L, VS_SAVEDIM##L, VS_SAVEDAT##L,    \
+    VS_LANE_STEP(T, D, TP, DP, DPP, "fldt " VS_ADD##L "(%[p])\n\t", VS_SAVED##L, VS_ROUNDED##L, VS_SAVEDIM##L, VS_SAVEDAT##L,    \
                  VS_NEXT##L, k##L, e##L, "fld %%st(4)\n\t", "fcomip %%st(7), %%st\n\t", ESCAPE, VS_LIMIT, \
                  VS_SCRATCH, L)
 
@@ -190,8 +205,8 @@ enum KernelExit : int {
 // (C0 to CF, C2 to PF, C3 to ZF; unordered sets all three), so the jumps
 // after it read them the same way.
 #define VS_STEP3(T, D, TP, DP, DPP, L, ESCAPE)                                                                 \
-    VS_LANE_STEP(T, D, TP, DP, DPP, VS_ADD##L, VS_SAVED##L, VS_ROUNDED##L, VS_SAVEDIM##L, VS_SAVEDAT##L,    \
-                 VS_NEXT##L, k##L, e##L, "fldt " VS3_IMADD "(%[p])\n\t",                                    \
+    VS_LANE_STEP(T, D, TP, DP, DPP, "fldl " VS_ADDHI##L "(%[p])\n\tfaddl " VS_ADDLO##L "(%[p])\n\t", VS_SAVED##L, VS_ROUNDED##L, VS_SAVEDIM##L, VS_SAVEDAT##L,    \
+                 VS_NEXT##L, k##L, e##L, "fldl " VS3_IMADDHI "(%[p])\n\tfaddl " VS3_IMADDLO "(%[p])\n\t",                                    \
                  "fcompl " VS3_BAILOUT "(%[p])\n\tfnstsw %%ax\n\tsahf\n\t", ESCAPE, VS3_LIMIT, VS3_SCRATCH, L)
 
 // The exit of lane L: its code into %[code], then the stack, re2 on top of
@@ -296,6 +311,16 @@ VS_KERNEL3_FUNCTION(JuliaKernel3, VS_JULIA_ESCAPE)
 
 bool FitsDouble(Real80 v) { return SameBits(static_cast<Real80>(static_cast<double>(v)), v); }
 
+// v as hi + lo, two doubles whose sum in the coprocessor is v to the last
+// bit, where there are such (most values: the low 11 bits of the
+// significand fit the second double).
+bool SplitExactly(Real80 v, double& hi, double& lo) {
+    hi = static_cast<double>(v);
+    lo = static_cast<double>(v - static_cast<Real80>(hi));
+    if (lo == 0) lo = std::copysign(0.0, hi);
+    return SameBits(static_cast<Real80>(hi) + static_cast<Real80>(lo), v);
+}
+
 // One lane's pixel: where its result goes and the loop state the kernel does
 // not keep (the cycle watch).
 struct LaneJob {
@@ -334,6 +359,14 @@ public:
             }
             return;
         }
+        if constexpr (kLanes == 3) {
+            const bool split = SplitExactly(loop_.addIm, pair_.imAddHi, pair_.imAddLo) &&
+                               (!kJulia || SplitExactly(loop_.addRe, addReHi_, addReLo_));
+            if (!split) {
+                PairRun<kJulia, 2>(ctx_, x_, count_, y_, sink_, data_).Run();
+                return;
+            }
+        }
         for (int l = 0; l < kLanes; ++l) Start(l);
         while (AllActive()) {
             const int code = RunKernel<kJulia, kLanes>(pair_, k_, e_);
@@ -350,6 +383,15 @@ private:
 
     void Start(int l) {
         LaneJob& job = jobs_[l];
+        if constexpr (kLanes == 3 && !kJulia)
+            while (next_ < count_ && !SplitExactly(x_[next_], pair_.lane[l].addHi, pair_.lane[l].addLo)) {
+                sink_(data_, next_, MandelbrotCoprocessor(ctx_, x_[next_], y_), ctx_);
+                ++next_;
+            }
+        if constexpr (kLanes == 3 && kJulia) {
+            pair_.lane[l].addHi = addReHi_;
+            pair_.lane[l].addLo = addReLo_;
+        }
         job.active = next_ < count_;
         if (!job.active) return;
         job.index = next_;
@@ -443,6 +485,7 @@ private:
     std::uint32_t k_[kLanes] = {};
     std::uint32_t e_[kLanes] = {};
     std::size_t next_ = 0;
+    double addReHi_ = 0, addReLo_ = 0;
 };
 
 }  // namespace
