@@ -1,7 +1,9 @@
-// The MANDELBROT and JULIA kernels with two and with three pixels in flight,
-// on the same rows: the default views at the poster's 100 iterations and at
-// 5000, and the deep seahorse view at 10000. Reports kernel iterations per
-// second; ns per iteration is the inverse.
+// The MANDELBROT and JULIA row forms (the two-pixel kernel) against the
+// one-pixel loop on the same rows: the default views at the poster's 100
+// iterations and at 5000, and the deep seahorse view at 10000. Reports
+// iterations per second (with the cycle watch on, the steps it skips count
+// too); ns per iteration is the inverse. A kernel with another lane count is
+// measured here by adding it to the rows' forms.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -59,11 +61,15 @@ struct IterationSum {
     }
 };
 
+// The one-pixel loop as a row form.
+void OnePixelRow(RenderContext& ctx, const Real80* x, std::size_t count, Real80 y, PointSink sink, void* data) {
+    for (std::size_t i = 0; i < count; ++i) sink(data, i, ctx.formula(ctx, x[i], y), ctx);
+}
+
 void BM_Lanes(benchmark::State& state, LaneView view, int lanes) {
     LaneRows rows(view);
     RenderContext& ctx = rows.engine.context;
-    const bool julia = view.type == 5;
-    const RowFormulaFn row = lanes == 2 ? (julia ? JuliaRow : MandelbrotRow) : (julia ? JuliaRow3 : MandelbrotRow3);
+    const RowFormulaFn row = lanes == 1 ? OnePixelRow : view.type == 5 ? JuliaRow : MandelbrotRow;
     IterationSum sum;
     for (auto _ : state)
         for (const Real80 y : rows.y) row(ctx, rows.x.data(), rows.x.size(), y, IterationSum::Take, &sum);
@@ -72,7 +78,7 @@ void BM_Lanes(benchmark::State& state, LaneView view, int lanes) {
 
 const bool kRegistered = [] {
     for (const LaneView& view : kViews)
-        for (const int lanes : {2, 3})
+        for (const int lanes : {1, 2})
             benchmark::RegisterBenchmark((std::string("BM_Lanes/") + view.name + "/lanes:" + std::to_string(lanes)).c_str(),
                                          BM_Lanes, view, lanes)
                 ->Unit(benchmark::kMillisecond);

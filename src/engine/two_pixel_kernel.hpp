@@ -36,9 +36,4 @@ RowFormulaFn RowFormulaOf(const RenderContext& ctx);
 void MandelbrotRow(RenderContext& ctx, const Real80* x, std::size_t count, Real80 y, PointSink sink, void* data);
 void JuliaRow(RenderContext& ctx, const Real80* x, std::size_t count, Real80 y, PointSink sink, void* data);
 
-// The same with three pixels in flight, for the measurements that decide the
-// lane count.
-void MandelbrotRow3(RenderContext& ctx, const Real80* x, std::size_t count, Real80 y, PointSink sink, void* data);
-void JuliaRow3(RenderContext& ctx, const Real80* x, std::size_t count, Real80 y, PointSink sink, void* data);
-
 }  // namespace vessantor

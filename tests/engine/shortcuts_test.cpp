@@ -179,9 +179,7 @@ TEST(TwoPixelKernel, AgreesWithTheOnePixelLoopWhereTheLanesExitAtDifferentSteps)
         std::uint16_t type;
     };
     const Kind kinds[] = {{"MANDELBROT", MandelbrotCoprocessor, MandelbrotRow, 1},
-                          {"JULIA", JuliaCoprocessor, JuliaRow, 5},
-                          {"MANDELBROT, three lanes", MandelbrotCoprocessor, MandelbrotRow3, 1},
-                          {"JULIA, three lanes", JuliaCoprocessor, JuliaRow3, 5}};
+                          {"JULIA", JuliaCoprocessor, JuliaRow, 5}};
     const Real80 ys[] = {0.0L, 0.1318185902053300L, 0.6L, -0.25L, kNaN};
     // Bailouts a double holds (the kernel runs) and one it does not (the
     // row form goes pixel by pixel).
@@ -193,7 +191,7 @@ TEST(TwoPixelKernel, AgreesWithTheOnePixelLoopWhereTheLanesExitAtDifferentSteps)
                 for (const Real80 y : ys)
                     for (const bool cycles : {false, true})
                         for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3},
-                                                  std::size_t{4}, row.size()}) {
+                                                  row.size()}) {
                             RenderContext plain = ContextFor(kind.type, true, limit, {});
                             plain.bailoutValue = bailout;
                             plain.specials[0] = -0.123L;
@@ -217,18 +215,18 @@ TEST(TwoPixelKernel, AgreesWithTheOnePixelLoopWhereTheLanesExitAtDifferentSteps)
                         }
 }
 
-// Rows of random points of the default views, as the kernels meet them in a
+// Rows of random points of the default views, as the kernel meets them in a
 // picture: outer points, inner points the cycle watch catches (at 100 and
-// at 5000 steps), and every limit a point escapes just at, before or after.
-TEST(LaneKernels, AgreeWithTheOnePixelLoopOnRandomRowsOfTheDefaultViews) {
+// at 5000 steps), and the limits a point escapes just before, at and after.
+TEST(TwoPixelKernel, AgreesWithTheOnePixelLoopOnRandomRowsOfTheDefaultViews) {
     struct Kind {
         const char* name;
         FormulaFn one;
         std::uint16_t type;
-        RowFormulaFn rows[2];
+        RowFormulaFn row;
     };
-    const Kind kinds[] = {{"MANDELBROT", MandelbrotCoprocessor, 1, {MandelbrotRow, MandelbrotRow3}},
-                          {"JULIA", JuliaCoprocessor, 5, {JuliaRow, JuliaRow3}}};
+    const Kind kinds[] = {{"MANDELBROT", MandelbrotCoprocessor, 1, MandelbrotRow},
+                          {"JULIA", JuliaCoprocessor, 5, JuliaRow}};
     std::mt19937_64 random(18);
     for (const Kind& kind : kinds) {
         const FractalTypeRow& plane = FractalTypeTable(kind.type);
@@ -246,22 +244,21 @@ TEST(LaneKernels, AgreeWithTheOnePixelLoopOnRandomRowsOfTheDefaultViews) {
                 const std::uint32_t n = Call(probe, row[i], y).iterations;
                 if (n > 2 && n < 5000) limits.insert(limits.end(), {n - 1, n, n + 1});
             }
-            for (const std::uint32_t limit : limits)
-                for (int lanes = 0; lanes < 2; ++lanes) {
-                    RenderContext plain = ContextFor(kind.type, true, limit, {});
-                    plain.shortcuts.cycles = false;
-                    RenderContext quick = plain;
-                    quick.shortcuts.cycles = true;
-                    Collected got{std::vector<Outcome>(row.size()), std::vector<int>(row.size())};
-                    kind.rows[lanes](quick, row.data(), row.size(), y, Collected::Take, &got);
-                    plain.formula = kind.one;
-                    for (std::size_t i = 0; i < row.size(); ++i) {
-                        ASSERT_EQ(got.seen[i], 1);
-                        ASSERT_TRUE(Same(Call(plain, row[i], y), got.outcomes[i]))
-                            << kind.name << ", " << lanes + 2 << " lanes, limit " << limit << ", point (" << row[i]
-                            << ", " << y << ")";
-                    }
+            for (const std::uint32_t limit : limits) {
+                RenderContext plain = ContextFor(kind.type, true, limit, {});
+                plain.shortcuts.cycles = false;
+                RenderContext quick = plain;
+                quick.shortcuts.cycles = true;
+                Collected got{std::vector<Outcome>(row.size()), std::vector<int>(row.size())};
+                kind.row(quick, row.data(), row.size(), y, Collected::Take, &got);
+                plain.formula = kind.one;
+                for (std::size_t i = 0; i < row.size(); ++i) {
+                    ASSERT_EQ(got.seen[i], 1);
+                    ASSERT_TRUE(Same(Call(plain, row[i], y), got.outcomes[i]))
+                        << kind.name << ", limit " << limit << ", point (" << row[i]
+                        << ", " << y << ")";
                 }
+            }
         }
     }
 }
