@@ -77,17 +77,18 @@ enum KernelExit : int {
 };
 
 // Why two lanes and not three: on the machine it was tuned on (Zen 3) one
-// lane's step is a chain add -> multiply -> subtract of about 20 cycles
-// (x87 add and multiply about 6.6 cycles each, a register copy about 1),
-// while a step costs about 10 cycles of issue (nine additions and products
-// at about one a cycle, plus the copies and the 80-bit load of add, about 4
-// cycles): two lanes meet both bounds at about 10 cycles a step. A third
-// lane fills the stack, so it takes imAdd from memory as well and compares
-// with B in memory (FCOM, FNSTSW and SAHF); that extra work made the deep
-// rows of bench_lanes 9% slower and, with add and imAdd loaded as two
-// doubles each instead, 18% slower; rows at 100 iterations, where the lanes
-// come back more often and every return spills and loads all six slots,
-// 40% slower. bench_x87 measures the operations.
+// lane's step is a chain add -> multiply -> subtract of about 21 cycles
+// (x87 add 6.5, multiply 7, the register copy before the square 1.4), so
+// two lanes cannot go below about 10.5 cycles a step; they run at 11 to 13.
+// A step also issues about as much: nine additions and products at 1.2
+// cycles each, the copies, and the 80-bit load of add (4.8 cycles with its
+// addition). A third lane fills the stack, so it loads imAdd from memory as
+// well and compares with B in memory (FCOM, FNSTSW, SAHF: 2.5 cycles against
+// 1.4), and every return spills and reloads six slots: the deep rows of
+// bench_lanes ran 9% to 20% slower with three lanes, and at parity with add
+// and imAdd loaded as two doubles each (FLD m64 + FADD m64, 2.3 cycles);
+// rows at 100 iterations, where lanes come back often, 20% to 40% slower.
+// bench_x87 measures the operations.
 //
 // The x87 stack at rest holds t0 d0 t1 d1 imAdd B (st(0) to st(5)); a lane
 // step pushes at most two values above them, so nothing spills.
