@@ -85,9 +85,10 @@ enum KernelExit : int {
 // addition). A third lane fills the stack, so it loads imAdd from memory as
 // well and compares with B in memory (FCOM, FNSTSW, SAHF: 2.5 cycles against
 // 1.4), and every return spills and reloads six slots: the deep rows of
-// bench_lanes ran 9% to 20% slower with three lanes, and at parity with add
+// bench_lanes ran 7% to 22% slower with three lanes, and at parity with add
 // and imAdd loaded as two doubles each (FLD m64 + FADD m64, 2.3 cycles);
-// rows at 100 iterations, where lanes come back often, 20% to 40% slower.
+// rows at 100 iterations, where lanes come back often, 20% to 45% slower in
+// most runs.
 // bench_x87 measures the operations.
 //
 // The x87 stack at rest holds t0 d0 t1 d1 imAdd B (st(0) to st(5)); a lane
