@@ -1,7 +1,8 @@
 // Where a poster's time goes: the render alone (rows dropped as they come),
 // then the render streamed into a PNG, with the time the calling thread
 // spends in the PNG writer and the CPU time of the calling thread, which
-// does every serial step.
+// does every serial step. The rows have the form of the poster's PNG
+// (palette indices for an 8-bit record).
 //   poster_stages FILE.VSR WIDTH HEIGHT [THREADS] [OUTPUT]
 #include <time.h>
 
@@ -23,6 +24,14 @@ namespace {
 double ThreadSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Every thread's: the difference between the two runs is what the PNG
+// costs, the writer's thread included.
+double ProcessSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -56,27 +65,35 @@ int main(int argc, char** argv) {
     const Palette palette = ModePalette();
     Machine machine;
 
-    double wall = WallSeconds(), cpu = ThreadSeconds();
-    RenderPosterRows(loaded.params, palette, shape, {0, shape.height}, machine, options,
-                     [](const std::uint8_t*) { return true; });
-    std::printf("render only: %.2f s wall, calling thread %.2f s CPU\n", WallSeconds() - wall, ThreadSeconds() - cpu);
+    double wall = WallSeconds(), cpu = ThreadSeconds(), all = ProcessSeconds();
+    const PosterRowForm form = PosterFileForm(loaded.params.bitsPerPixel, shape.supersample);
+    RenderPosterRows(
+        loaded.params, palette, shape, {0, shape.height}, machine, options, [](const std::uint8_t*) { return true; },
+        form);
+    std::printf("render only: %.2f s wall, calling thread %.2f s CPU, process %.2f s CPU\n", WallSeconds() - wall,
+                ThreadSeconds() - cpu, ProcessSeconds() - all);
 
     ReplacingFile file(output);
-    PngRowWriter writer(file, shape.width, shape.height);
+    PngRowWriter writer(file, shape.width, shape.height,
+                        PosterColours(loaded.params.bitsPerPixel, shape.supersample, palette));
     double inWriter = 0;
     wall = WallSeconds();
     cpu = ThreadSeconds();
+    all = ProcessSeconds();
     RenderPosterRows(loaded.params, palette, shape, {0, shape.height}, machine, options,
-                     [&](const std::uint8_t* rgb) {
+                     [&](const std::uint8_t* row) {
                          const double start = ThreadSeconds();
-                         const bool ok = writer.WriteRow(rgb);
+                         const bool ok = writer.WriteRow(row);
                          inWriter += ThreadSeconds() - start;
                          return ok;
-                     });
+                     },
+                     form);
     writer.Finish();
     const double beforeCommit = WallSeconds();
     file.Commit();
-    std::printf("render + PNG: %.2f s wall (commit %.2f s), calling thread %.2f s CPU, %.2f s of it in the writer\n",
-                WallSeconds() - wall, WallSeconds() - beforeCommit, ThreadSeconds() - cpu, inWriter);
+    std::printf(
+        "render + PNG: %.2f s wall (commit %.2f s), calling thread %.2f s CPU, %.2f s of it in the writer, process "
+        "%.2f s CPU\n",
+        WallSeconds() - wall, WallSeconds() - beforeCommit, ThreadSeconds() - cpu, inWriter, ProcessSeconds() - all);
     return 0;
 }

@@ -35,6 +35,12 @@ bool CheckBand(OpenBand& band, std::string& error) {
         error = "does not have the size of its band";
         return false;
     }
+    const std::uint8_t bits = DecodeParams(identity->record).bitsPerPixel;
+    if (band.reader.Colours().indexed != PosterHasIndices(bits, identity->shape.supersample)) {
+        error = band.reader.Colours().indexed ? "holds palette indices where its poster has RGB"
+                                              : "holds RGB where its poster has palette indices";
+        return false;
+    }
     return true;
 }
 
@@ -115,6 +121,10 @@ bool MergeBands(const std::vector<std::string>& bandFiles, const std::string& ou
             error = path + ": belongs to another poster than " + bandFiles.front();
             return false;
         }
+        if (!bands.empty() && band->reader.Colours() != bands.front()->reader.Colours()) {
+            error = path + ": has another palette than " + bandFiles.front();
+            return false;
+        }
         bands.push_back(std::move(band));
     }
     const std::uint32_t count = bands.front()->identity.bands;
@@ -137,7 +147,7 @@ bool MergeBands(const std::vector<std::string>& bandFiles, const std::string& ou
 
     const PosterShape& shape = bands.front()->identity.shape;
     ReplacingFile file(output);
-    PngRowWriter writer(file, shape.width, shape.height);
+    PngRowWriter writer(file, shape.width, shape.height, bands.front()->reader.Colours());
     if (!writer.Ok()) {
         error = output + ": cannot be written";
         return false;
@@ -145,12 +155,12 @@ bool MergeBands(const std::vector<std::string>& bandFiles, const std::string& ou
     for (std::uint32_t k = 0; k < count; ++k) {
         OpenBand& band = *byNumber[k];
         for (std::uint32_t row = 0; row < band.reader.Height(); ++row) {
-            const std::uint8_t* rgb = band.reader.ReadRow();
-            if (rgb == nullptr) {
+            const std::uint8_t* bytes = band.reader.ReadRow();
+            if (bytes == nullptr) {
                 error = band.path + ": " + band.reader.Error();
                 return false;
             }
-            if (!writer.WriteRow(rgb)) {
+            if (!writer.WriteRow(bytes)) {
                 error = output + ": cannot be written";
                 return false;
             }

@@ -58,15 +58,22 @@ struct PngRowWriter::State {
 
 namespace {
 
-// The header and settings of png_image_write_to_memory for PNG_FORMAT_RGB
-// with PNG_IMAGE_FLAG_FAST: no filters and zlib level 3, which on fractal
-// pictures cost a few percent of size and save four fifths of the time.
-bool WriteHeader(PngRowWriter::State& s, std::uint32_t width, std::uint32_t height,
+// The header and settings of png_image_write_to_memory for PNG_FORMAT_RGB,
+// or PNG_FORMAT_RGB_COLORMAP with 256 entries, with PNG_IMAGE_FLAG_FAST: no
+// filters and zlib level 3, which on fractal pictures cost a few percent of
+// size and save four fifths of the time.
+bool WriteHeader(PngRowWriter::State& s, std::uint32_t width, std::uint32_t height, const PngColours& colours,
                  std::span<const PngChunk> extra) {
     if (setjmp(png_jmpbuf(s.png))) return false;
     png_set_write_fn(s.png, &s, PngRowWriter::State::Write, PngRowWriter::State::FlushNothing);
-    png_set_IHDR(s.png, s.info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_IHDR(s.png, s.info, width, height, 8, colours.indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    if (colours.indexed) {
+        png_color palette[256];
+        for (std::size_t i = 0; i < 256; ++i)
+            palette[i] = {colours.palette[3 * i], colours.palette[3 * i + 1], colours.palette[3 * i + 2]};
+        png_set_PLTE(s.png, s.info, palette, 256);
+    }
     png_set_sRGB(s.png, s.info, PNG_sRGB_INTENT_PERCEPTUAL);
     png_write_info(s.png, s.info);
     png_set_filter(s.png, PNG_FILTER_TYPE_BASE, PNG_NO_FILTERS);
@@ -79,9 +86,9 @@ bool WriteHeader(PngRowWriter::State& s, std::uint32_t width, std::uint32_t heig
     return true;
 }
 
-bool WriteOneRow(PngRowWriter::State& s, const std::uint8_t* rgb) {
+bool WriteOneRow(PngRowWriter::State& s, const std::uint8_t* row) {
     if (setjmp(png_jmpbuf(s.png))) return false;
-    png_write_row(s.png, rgb);
+    png_write_row(s.png, row);
     return true;
 }
 
@@ -118,8 +125,8 @@ void WriteQueuedRows(PngRowWriter::State& s) {
 }  // namespace
 
 PngRowWriter::PngRowWriter(ReplacingFile& file, std::uint32_t width, std::uint32_t height,
-                           std::span<const PngChunk> extra)
-    : state_(std::make_unique<State>()), width_(width), height_(height) {
+                           const PngColours& colours, std::span<const PngChunk> extra)
+    : state_(std::make_unique<State>()), width_(width), height_(height), rowBytes_(width * colours.PixelBytes()) {
     state_->file = &file;
     state_->failed = true;
     if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide || !file.Ok()) return;
@@ -129,7 +136,7 @@ PngRowWriter::PngRowWriter(ReplacingFile& file, std::uint32_t width, std::uint32
     if (state_->png == nullptr) return;
     state_->info = png_create_info_struct(state_->png);
     if (state_->info == nullptr) return;
-    state_->failed = !WriteHeader(*state_, width, height, extra);
+    state_->failed = !WriteHeader(*state_, width, height, colours, extra);
     if (state_->failed) return;
     // As the drawing threads: the ending signals are taken by the thread
     // that makes and registers the temporary files.
@@ -141,12 +148,11 @@ PngRowWriter::~PngRowWriter() { StopThread(); }
 
 bool PngRowWriter::Ok() const { return !state_->failed; }
 
-bool PngRowWriter::WriteRow(const std::uint8_t* rgb) {
+bool PngRowWriter::WriteRow(const std::uint8_t* bytes) {
     State& s = *state_;
     if (s.failed) return false;
-    const std::size_t size = std::size_t{width_} * 3;
     if (!thread_.joinable()) {
-        s.failed = !WriteOneRow(s, rgb);
+        s.failed = !WriteOneRow(s, bytes);
     } else {
         std::unique_lock<std::mutex> lock(s.mutex);
         s.changed.wait(lock, [&s] { return s.queued.size() < kQueuedRows || s.failed; });
@@ -156,7 +162,7 @@ bool PngRowWriter::WriteRow(const std::uint8_t* rgb) {
             row = std::move(s.spare.back());
             s.spare.pop_back();
         }
-        row.assign(rgb, rgb + size);
+        row.assign(bytes, bytes + rowBytes_);
         s.queued.push_back(std::move(row));
         lock.unlock();
         s.changed.notify_all();
@@ -180,7 +186,7 @@ bool PngRowWriter::FlushForReading() {
     if (state_->failed) return false;
     state_->failed = !FlushRows(*state_);
     // Noise does not compress: each row of it adds its size to the buffer.
-    std::vector<std::uint8_t> noise(std::size_t{width_} * 3);
+    std::vector<std::uint8_t> noise(rowBytes_);
     std::uint32_t seed = 0x9E3779B9u;
     const std::uint64_t writes = state_->writes;
     while (!state_->failed && state_->writes == writes && rows_ < height_) {
@@ -247,6 +253,21 @@ bool ReadHeader(PngRowReader::State& s, const char* keep, Header& h) {
     return true;
 }
 
+// The palette of an indexed picture: 256 colours, as PngRowWriter writes
+// it, so that every index has one; the indices are read as they are.
+bool TakePalette(PngRowReader::State& s, PngColours& colours) {
+    png_colorp palette = nullptr;
+    int entries = 0;
+    if (png_get_PLTE(s.png, s.info, &palette, &entries) != PNG_INFO_PLTE || entries != 256) return false;
+    colours.indexed = true;
+    for (std::size_t i = 0; i < 256; ++i) {
+        colours.palette[3 * i] = palette[i].red;
+        colours.palette[3 * i + 1] = palette[i].green;
+        colours.palette[3 * i + 2] = palette[i].blue;
+    }
+    return true;
+}
+
 bool ReadOneRow(PngRowReader::State& s, std::uint8_t* row) {
     if (setjmp(png_jmpbuf(s.png))) return false;
     png_read_row(s.png, row, nullptr);
@@ -306,8 +327,10 @@ bool PngRowReader::Start(const std::string& keep) {
         error_ = "is damaged";
         return false;
     }
-    if (h.depth != 8 || h.colour != PNG_COLOR_TYPE_RGB || h.interlace != PNG_INTERLACE_NONE) {
-        error_ = "is not an 8-bit RGB PNG";
+    const bool indexed = h.colour == PNG_COLOR_TYPE_PALETTE;
+    if (h.depth != 8 || (h.colour != PNG_COLOR_TYPE_RGB && !indexed) || h.interlace != PNG_INTERLACE_NONE ||
+        (indexed && !TakePalette(s, colours_))) {
+        error_ = "is neither an 8-bit RGB PNG nor one of 256 indexed colours";
         return false;
     }
     width_ = h.width;
@@ -321,7 +344,7 @@ bool PngRowReader::Start(const std::string& keep) {
             haveChunk_ = true;
         }
     }
-    row_.resize(std::size_t{width_} * 3);
+    row_.resize(std::size_t{width_} * colours_.PixelBytes());
     return true;
 }
 

@@ -49,17 +49,26 @@ std::uint32_t RowsLeftBefore(const PosterJob& job, std::uint32_t rowsTotal) {
     return rows;
 }
 
+PngColours JobColours(const PosterJob& job) {
+    return PosterColours(job.record.bitsPerPixel, job.shape.supersample, job.palette);
+}
+
+// The part file of the stopped run, open, if it has the size and colours
+// of this job's file.
+bool OpenPart(const PosterJob& job, std::uint32_t rowsTotal, PngRowReader& reader) {
+    return reader.Open(PartialName(job.output), job.bandFile ? kBandChunkName : "") &&
+           reader.Width() == job.shape.width && reader.Height() == rowsTotal && reader.Colours() == JobColours(job);
+}
+
 // Copies the rows of the stopped run into the new file; fewer when the
 // part file cannot give them all.
 std::uint32_t TakeOverRows(const PosterJob& job, std::uint32_t rows, std::uint32_t rowsTotal, PngRowWriter& writer) {
     PngRowReader reader;
-    if (!reader.Open(PartialName(job.output), job.bandFile ? kBandChunkName : "") ||
-        reader.Width() != job.shape.width || reader.Height() != rowsTotal)
-        return 0;
+    if (!OpenPart(job, rowsTotal, reader)) return 0;
     std::uint32_t taken = 0;
     while (taken < rows) {
-        const std::uint8_t* rgb = reader.ReadRow();
-        if (rgb == nullptr || !writer.WriteRow(rgb)) break;
+        const std::uint8_t* row = reader.ReadRow();
+        if (row == nullptr || !writer.WriteRow(row)) break;
         ++taken;
     }
     return taken;
@@ -68,9 +77,7 @@ std::uint32_t TakeOverRows(const PosterJob& job, std::uint32_t rows, std::uint32
 // How many of the first `rows` rows the part file gives back.
 std::uint32_t RowsReadable(const PosterJob& job, std::uint32_t rows, std::uint32_t rowsTotal) {
     PngRowReader reader;
-    if (!reader.Open(PartialName(job.output), job.bandFile ? kBandChunkName : "") ||
-        reader.Width() != job.shape.width || reader.Height() != rowsTotal)
-        return 0;
+    if (!OpenPart(job, rowsTotal, reader)) return 0;
     std::uint32_t readable = 0;
     while (readable < rows && reader.ReadRow() != nullptr) ++readable;
     return readable;
@@ -102,7 +109,7 @@ JobResult RunPosterJob(const PosterJob& job, Machine& machine, const DrawOptions
     ReplacingFile file(job.output);
     std::vector<PngChunk> chunks;
     if (job.bandFile) chunks.push_back(BandChunk({EncodeParams(job.record), job.shape, job.band, job.bands}));
-    PngRowWriter writer(file, job.shape.width, result.rowsTotal, chunks);
+    PngRowWriter writer(file, job.shape.width, result.rowsTotal, JobColours(job), chunks);
     if (!writer.Ok()) return Failed(result, job.output + ": cannot be written");
 
     const std::uint32_t left = RowsLeftBefore(job, result.rowsTotal);
@@ -112,15 +119,16 @@ JobResult RunPosterJob(const PosterJob& job, Machine& machine, const DrawOptions
 
     bool writeFailed = false;
     RenderPosterRows(job.record, job.palette, job.shape, {rows.first + result.rowsDone, rows.end}, machine, options,
-                     [&](const std::uint8_t* rgb) {
-                         if (!writer.WriteRow(rgb)) {
+                     [&](const std::uint8_t* row) {
+                         if (!writer.WriteRow(row)) {
                              writeFailed = true;
                              return false;
                          }
                          ++result.rowsDone;
                          if (progress) progress(result.rowsDone, result.rowsTotal);
                          return true;
-                     });
+                     },
+                     PosterFileForm(job.record.bitsPerPixel, job.shape.supersample));
     if (writeFailed) return Failed(result, job.output + ": cannot be written");
 
     if (result.rowsDone == result.rowsTotal) {

@@ -7,6 +7,7 @@
 #include "engine/engine.hpp"
 #include "engine/pixel_sink.hpp"
 #include "export/supersample.hpp"
+#include "files/png_writer.hpp"
 #include "platform/keyboard.hpp"
 
 namespace vessantor {
@@ -15,12 +16,15 @@ namespace {
 
 // Takes the pass's pixels for the virtual rows of the range and hands the
 // finished rows on, reduced k to 1. Rows a pass leaves undrawn (off the
-// sphere's disc) keep the bytes of a cleared screen.
+// sphere's disc) keep the bytes of a cleared screen. Indices are handed on
+// as the workers' items brought them: the calling thread, which does every
+// serial step of a poster, only copies them.
 class PosterSink : public PixelSink {
 public:
     PosterSink(const PosterShape& shape, RowRange rows, std::uint8_t bits, const Palette& palette, Machine& machine,
-               const PosterRowFn& row)
-        : k_(shape.supersample),
+               const PosterRowFn& row, PosterRowForm form)
+        : indices_(form == PosterRowForm::Indices),
+          k_(shape.supersample),
           wide_(std::int64_t{shape.width} * shape.supersample),
           top_(std::int64_t{rows.first} * k_),
           bottom_(std::int64_t{rows.end} * k_),
@@ -28,7 +32,7 @@ public:
           bits_(bits),
           colours_(bits, palette),
           rowBytes_(static_cast<std::size_t>(wide_) * static_cast<std::size_t>(colours_.PixelBytes())),
-          rgb_(static_cast<std::size_t>(wide_) * 3),
+          rgb_(indices_ ? 0 : static_cast<std::size_t>(wide_) * 3),
           reducer_(shape.width, shape.supersample),
           machine_(machine),
           row_(row) {}
@@ -52,10 +56,14 @@ public:
         row = std::min(row, bottom_);
         while (next_ < row && !stopped_) {
             if (pending_.empty()) pending_.emplace_back(rowBytes_, 0);
-            colours_.ToRgb(pending_.front().data(), static_cast<std::size_t>(wide_), rgb_.data());
-            Recycle();
             ++next_;
-            if (reducer_.Add(rgb_.data())) Deliver();
+            if (indices_) {
+                Deliver(pending_.front().data());
+            } else {
+                colours_.ToRgb(pending_.front().data(), static_cast<std::size_t>(wide_), rgb_.data());
+                if (reducer_.Add(rgb_.data())) Deliver(reducer_.Row());
+            }
+            Recycle();
         }
     }
 
@@ -85,8 +93,8 @@ private:
         spare_.push_back(std::move(done));
     }
 
-    void Deliver() {
-        if (row_(reducer_.Row())) {
+    void Deliver(const std::uint8_t* row) {
+        if (row_(row)) {
             ++delivered_;
             return;
         }
@@ -94,6 +102,7 @@ private:
         PushKey(machine_, key::kEsc, 0x01);  // the pass stops as after a user's Esc
     }
 
+    bool indices_;
     int k_;
     std::int64_t wide_, top_, bottom_, next_;
     std::uint8_t bits_;
@@ -119,17 +128,33 @@ bool ValidPosterShape(const PosterShape& shape) {
 
 bool PosterDepth(std::uint8_t bits) { return bits == 8 || bits == 15 || bits == 16 || bits == 24; }
 
+bool PosterHasIndices(std::uint8_t bits, int supersample) { return bits == 8 && supersample == 1; }
+
+PosterRowForm PosterFileForm(std::uint8_t bits, int supersample) {
+    return PosterHasIndices(bits, supersample) ? PosterRowForm::Indices : PosterRowForm::Rgb;
+}
+
+PngColours PosterColours(std::uint8_t bits, int supersample, const Palette& palette) {
+    PngColours colours;
+    if (!PosterHasIndices(bits, supersample)) return colours;
+    colours.indexed = true;
+    std::transform(palette.begin(), palette.end(), colours.palette.begin(), WidenDacValue);
+    return colours;
+}
+
 std::uint32_t RenderPosterRows(const FractalParams& record, const Palette& palette, const PosterShape& shape,
-                               RowRange rows, Machine& machine, const DrawOptions& options, const PosterRowFn& row) {
+                               RowRange rows, Machine& machine, const DrawOptions& options, const PosterRowFn& row,
+                               PosterRowForm form) {
     rows.end = std::min(rows.end, shape.height);
     if (!ValidPosterShape(shape) || !PosterDepth(record.bitsPerPixel) || rows.Count() == 0) return 0;
+    if (form == PosterRowForm::Indices && !PosterHasIndices(record.bitsPerPixel, shape.supersample)) return 0;
     FractalEngine engine;
     engine.params = record;
     const std::int64_t k = shape.supersample;
     engine.SetWindow(0, 0, static_cast<std::int32_t>(k * shape.width - 1),
                      static_cast<std::int32_t>(k * shape.height - 1));
     engine.SetPosition(0, 0);
-    PosterSink sink(shape, rows, record.bitsPerPixel, palette, machine, row);
+    PosterSink sink(shape, rows, record.bitsPerPixel, palette, machine, row, form);
     Draw(engine, sink, machine, options);
     // A pass says nothing of the rows below its last plotted one (the margin
     // under a disc); unless it was stopped they are through as well.

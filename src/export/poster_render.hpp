@@ -14,6 +14,7 @@
 
 #include "engine/draw.hpp"
 #include "engine/params.hpp"
+#include "export/png_stream.hpp"
 #include "graphics/palette.hpp"
 #include "platform/machine.hpp"
 
@@ -35,10 +36,15 @@ struct RowRange {
     std::uint32_t Count() const { return end > first ? end - first : 0; }
 };
 
-// Receives each output row in order: width * 3 bytes, red, green, blue.
-// False refuses the row and stops the render (the rows in flight are
-// dropped).
-using PosterRowFn = std::function<bool(const std::uint8_t* rgb)>;
+// What a row handed on holds: width * 3 bytes, red, green, blue; or width
+// bytes, the palette indices of an 8-bit record as the screen holds them,
+// which a poster has only without supersampling (the means of k x k pixels
+// are no palette colours).
+enum class PosterRowForm { Rgb, Indices };
+
+// Receives each output row in order, in the form asked for. False refuses
+// the row and stops the render (the rows in flight are dropped).
+using PosterRowFn = std::function<bool(const std::uint8_t* row)>;
 
 // True for a shape inside the limits above.
 bool ValidPosterShape(const PosterShape& shape);
@@ -46,13 +52,24 @@ bool ValidPosterShape(const PosterShape& shape);
 // Depths a poster can be made of: 8, 15, 16, 24.
 bool PosterDepth(std::uint8_t bits);
 
+// True where every pixel of the poster is a colour of the record's palette.
+bool PosterHasIndices(std::uint8_t bits, int supersample);
+
+// The colours of the poster's PNG, and of the batch render's: the indices
+// with `palette` widened as the PNG export widens the DAC, where the poster
+// has indices; RGB otherwise.
+PngColours PosterColours(std::uint8_t bits, int supersample, const Palette& palette);
+PosterRowForm PosterFileForm(std::uint8_t bits, int supersample);
+
 // Renders output rows `rows` of the poster of `record` (a fresh drawing:
 // the record's resume position is not used) and gives the number of rows
 // handed to `row`: all of them, or fewer when `row` asked to stop or an Esc
 // reached the machine's keyboard (Ctrl-C in a run from a terminal). Only the
 // rows of the range are computed; they have the bytes they have in the
-// whole poster. 8-bit records go through `palette`.
+// whole poster. RGB rows of 8-bit records go through `palette`. Indices of
+// a poster that has none render nothing.
 std::uint32_t RenderPosterRows(const FractalParams& record, const Palette& palette, const PosterShape& shape,
-                               RowRange rows, Machine& machine, const DrawOptions& options, const PosterRowFn& row);
+                               RowRange rows, Machine& machine, const DrawOptions& options, const PosterRowFn& row,
+                               PosterRowForm form = PosterRowForm::Rgb);
 
 }  // namespace vessantor

@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+
 #include "graphics/graphics_device.hpp"
 #include "host/host_path.hpp"
 #include "host/replacing_file.hpp"
@@ -15,39 +17,36 @@ constexpr std::int32_t kLargestSide = 4096;
 
 }  // namespace
 
-RgbPicture CaptureRectangle(GraphicsDevice& device, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+PngPicture CaptureRectangle(GraphicsDevice& device, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                             std::int32_t y2) {
-    RgbPicture picture;
+    PngPicture picture;
     const std::int64_t width = std::int64_t{x2} - x1 + 1;
     const std::int64_t height = std::int64_t{y2} - y1 + 1;
     if (width < 1 || height < 1 || width > kLargestSide || height > kLargestSide) return picture;
     picture.width = static_cast<std::uint32_t>(width);
     picture.height = static_cast<std::uint32_t>(height);
-    picture.pixels.reserve(std::size_t{picture.width} * picture.height * 3);
-    const bool indexed = device.bits() == 8;
-    Palette palette{};
-    if (indexed) device.GetPalette(palette);
+    picture.indexed = device.bits() == 8;
+    picture.pixels.reserve(std::size_t{picture.width} * picture.height * picture.PixelBytes());
+    if (picture.indexed) {
+        Palette palette{};
+        device.GetPalette(palette);
+        std::transform(palette.begin(), palette.end(), picture.palette.begin(), WidenDacValue);
+    }
     for (std::int32_t y = y1; y <= y2; ++y) {
         for (std::int32_t x = x1; x <= x2; ++x) {
             PixelColour colour;
             device.GetPixel(x, y, colour);
-            if (indexed) {
-                const std::size_t entry = std::size_t{colour.red} * 3;
-                picture.pixels.push_back(WidenDacValue(palette[entry]));
-                picture.pixels.push_back(WidenDacValue(palette[entry + 1]));
-                picture.pixels.push_back(WidenDacValue(palette[entry + 2]));
-            } else {
-                picture.pixels.push_back(colour.red);
-                picture.pixels.push_back(colour.green);
-                picture.pixels.push_back(colour.blue);
-            }
+            picture.pixels.push_back(colour.red);  // the index, in 256 colours
+            if (picture.indexed) continue;
+            picture.pixels.push_back(colour.green);
+            picture.pixels.push_back(colour.blue);
         }
     }
     return picture;
 }
 
-ErrorCode SavePng(const std::string& name, const RgbPicture& picture) {
-    const std::size_t expected = std::size_t{picture.width} * picture.height * 3;
+ErrorCode SavePng(const std::string& name, const PngPicture& picture) {
+    const std::size_t expected = std::size_t{picture.width} * picture.height * picture.PixelBytes();
     if (picture.width == 0 || picture.height == 0 || picture.pixels.size() != expected)
         return ErrorCode::ModeUnsupported;
     // The simplified API keeps libpng's longjmp error handling inside libpng.
@@ -55,15 +54,17 @@ ErrorCode SavePng(const std::string& name, const RgbPicture& picture) {
     image.version = PNG_IMAGE_VERSION;
     image.width = picture.width;
     image.height = picture.height;
-    image.format = PNG_FORMAT_RGB;
+    image.format = picture.indexed ? PNG_FORMAT_RGB_COLORMAP : PNG_FORMAT_RGB;
+    // 256 entries make the indices 8 bits.
+    if (picture.indexed) image.colormap_entries = 256;
     // Fractal pictures come out a few percent larger without filters, in a
     // fifth of the time; a poster of the same picture streams the same bytes.
     image.flags = PNG_IMAGE_FLAG_FAST;
     png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     std::vector<std::uint8_t> encoded(size);
-    const auto stride = static_cast<png_int_32>(picture.width * 3);
+    const auto stride = static_cast<png_int_32>(picture.width * picture.PixelBytes());
     const int written = png_image_write_to_memory(&image, encoded.data(), &size, 0, picture.pixels.data(), stride,
-                                                  nullptr);
+                                                  picture.indexed ? picture.palette.data() : nullptr);
     png_image_free(&image);
     if (!written) return ErrorCode::OutOfMemory;
     encoded.resize(size);

@@ -7,6 +7,7 @@
 #include "export/band_file.hpp"
 #include "export/poster_job.hpp"
 #include "export_test_support.hpp"
+#include "host/replacing_file.hpp"
 
 namespace vessantor::test {
 namespace {
@@ -181,6 +182,51 @@ TEST_F(Merge, RefusesDamagedBands) {
     // A plain PNG of the right size is no band.
     const std::string single = Single(record, {90, 30, 1});
     ExpectRefused({bands[0], single}, "no band file");
+}
+
+// Band K/N's file made again with other colours: what another program, or
+// a band damaged with care, could give.
+std::string Recoloured(const std::string& from, const std::string& to, const PngColours& colours) {
+    OpenBand band;
+    std::string error;
+    EXPECT_TRUE(OpenBandFile(from, band, error)) << error;
+    const PngColours& own = band.reader.Colours();
+    ReplacingFile file(to);
+    const PngChunk chunk = BandChunk(band.identity);
+    PngRowWriter writer(file, band.reader.Width(), band.reader.Height(), colours, {&chunk, 1});
+    Bytes row;
+    while (const std::uint8_t* in = band.reader.ReadRow()) {
+        row.clear();
+        for (std::uint32_t x = 0; x < band.reader.Width(); ++x) {
+            if (colours.indexed && own.indexed) row.push_back(in[x]);
+            else if (colours.indexed) row.push_back(in[3 * x]);  // any index will do
+            else row.insert(row.end(), own.palette.begin() + in[x] * 3, own.palette.begin() + in[x] * 3 + 3);
+        }
+        EXPECT_TRUE(writer.WriteRow(row.data()));
+    }
+    EXPECT_TRUE(writer.Finish() && file.Commit());
+    return to;
+}
+
+TEST_F(Merge, EightBitBandsAreIndexedAndRefusedInOtherColours) {
+    const FractalParams eight = MakeRecord({"", 1, kRenderNormal, 8, 0, 0, 319, 199});
+    const PosterShape shape{40, 30, 1};
+    const std::vector<std::string> bands = Bands(eight, shape, 3);
+    OpenBand band;
+    std::string error;
+    ASSERT_TRUE(OpenBandFile(bands[2], band, error)) << error;
+    ASSERT_TRUE(band.reader.Colours().indexed);
+
+    PngColours rgb;
+    ExpectRefused({bands[0], bands[1], Recoloured(bands[2], scratch / "rgb.png", rgb)}, "rgb.png: holds RGB");
+    PngColours otherPalette = band.reader.Colours();
+    std::swap(otherPalette.palette[0], otherPalette.palette[5]);
+    ExpectRefused({bands[0], bands[1], Recoloured(bands[2], scratch / "palette.png", otherPalette)},
+                  "palette.png: has another palette");
+    // The 24-bit poster's band as indices.
+    const std::vector<std::string> trueColour = Bands(record, shape, 2, "true");
+    ExpectRefused({Recoloured(trueColour[0], scratch / "indexed.png", band.reader.Colours()), trueColour[1]},
+                  "indexed.png: holds palette indices");
 }
 
 }  // namespace

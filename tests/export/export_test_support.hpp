@@ -86,15 +86,20 @@ inline Palette PaletteOf(const FractalParams& record) {
 }
 
 // Rows `rows` of the poster, back to back.
-inline Bytes PosterBytes(const FractalParams& record, const PosterShape& shape, RowRange rows, unsigned threads = 4) {
+inline Bytes PosterBytes(const FractalParams& record, const PosterShape& shape, RowRange rows, unsigned threads = 4,
+                         PosterRowForm form = PosterRowForm::Rgb) {
     Machine machine;
     Bytes out;
     DrawOptions options;
     options.threads = threads;
-    RenderPosterRows(record, PaletteOf(record), shape, rows, machine, options, [&](const std::uint8_t* rgb) {
-        out.insert(out.end(), rgb, rgb + std::size_t{shape.width} * 3);
-        return true;
-    });
+    const std::size_t size = std::size_t{shape.width} * (form == PosterRowForm::Indices ? 1 : 3);
+    RenderPosterRows(
+        record, PaletteOf(record), shape, rows, machine, options,
+        [&](const std::uint8_t* row) {
+            out.insert(out.end(), row, row + size);
+            return true;
+        },
+        form);
     return out;
 }
 
@@ -102,9 +107,18 @@ inline Bytes WholePoster(const FractalParams& record, const PosterShape& shape, 
     return PosterBytes(record, shape, {0, shape.height}, threads);
 }
 
+// The red, green, blue bytes a viewer shows of a picture.
+inline Bytes RgbOf(const PngPicture& picture) {
+    if (!picture.indexed) return picture.pixels;
+    Bytes rgb;
+    for (std::uint8_t index : picture.pixels)
+        rgb.insert(rgb.end(), picture.palette.begin() + index * 3, picture.palette.begin() + index * 3 + 3);
+    return rgb;
+}
+
 // What the batch render's --png holds: the record drawn fresh on the screen
 // of its mode, its window captured.
-inline RgbPicture BatchPicture(const FractalParams& record) {
+inline PngPicture BatchPicture(const FractalParams& record) {
     Machine machine;
     GraphicsDevice device(machine);
     FractalEngine engine;

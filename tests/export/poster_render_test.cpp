@@ -25,11 +25,19 @@ const RecordCase kRecords[] = {
 
 class OwnSize : public ::testing::TestWithParam<RecordCase> {};
 
+// In the colours a viewer shows, and in the form of the files: the
+// indices and palette of the batch render's PNG for an 8-bit record.
 TEST_P(OwnSize, IsTheBatchRendersPicture) {
     const FractalParams record = MakeRecord(GetParam());
-    const RgbPicture batch = BatchPicture(record);
+    const PngPicture batch = BatchPicture(record);
     ASSERT_FALSE(batch.pixels.empty());
-    EXPECT_EQ(WholePoster(record, {batch.width, batch.height, 1}), batch.pixels);
+    const PosterShape shape{batch.width, batch.height, 1};
+    EXPECT_EQ(WholePoster(record, shape), RgbOf(batch));
+    const PngColours colours = PosterColours(record.bitsPerPixel, 1, PaletteOf(record));
+    ASSERT_EQ(colours.indexed, batch.indexed);
+    if (!batch.indexed) return;
+    EXPECT_EQ(colours.palette, batch.palette);
+    EXPECT_EQ(PosterBytes(record, shape, {0, shape.height}, 4, PosterRowForm::Indices), batch.pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, OwnSize, ::testing::ValuesIn(kRecords),
@@ -127,6 +135,16 @@ TEST(PosterRows, ExtremeSizesGiveTheirRows) {
     EXPECT_EQ(WholePoster(record, {65535, 1, 1}).size(), 65535u * 3);
     EXPECT_TRUE(WholePoster(record, {0, 5, 1}).empty());
     EXPECT_TRUE(WholePoster(record, {5, 5, 9}).empty());
+}
+
+// The means of supersampling and true colour are no palette colours.
+TEST(PosterRows, IndicesOnlyForEightBitsWithoutSupersampling) {
+    const FractalParams eight = MakeRecord(kRecords[0]);
+    EXPECT_EQ(PosterBytes(eight, {9, 4, 1}, {0, 4}, 2, PosterRowForm::Indices).size(), 36u);
+    EXPECT_TRUE(PosterBytes(eight, {9, 4, 2}, {0, 4}, 2, PosterRowForm::Indices).empty());
+    EXPECT_TRUE(PosterBytes(MakeRecord(kRecords[1]), {9, 4, 1}, {0, 4}, 2, PosterRowForm::Indices).empty());
+    EXPECT_FALSE(PosterColours(8, 2, PaletteOf(eight)).indexed);
+    EXPECT_FALSE(PosterColours(24, 1, PaletteOf(eight)).indexed);
 }
 
 // A refused row stops the render; the Esc it took to stop the pass does not

@@ -89,14 +89,18 @@ TEST_F(ViewersTest, OpenTrueColourPcxFromEveryDepth) {
 
 std::uint8_t Widen(std::uint8_t value) { return WidenDacValue(value); }
 
+// 256 colours as palette indices (colour type 3), true colour as RGB (2).
 TEST_F(ViewersTest, OpenPngOf256ColoursAndTrueColour) {
+    constexpr std::size_t kColourTypeAt = 25;  // in IHDR, after the signature
     Paint256();
     ASSERT_EQ(SavePng(*device, PathOf("V256.PNG"), 0, 0, kWidth256 - 1, kHeight256 - 1), ErrorCode::NoError);
     ExpectViewersSee("V256.PNG", ExpectedRgb(kWidth256, kHeight256, Widen));
+    EXPECT_EQ(test::ReadFileBytes(PathOf("V256.PNG")).at(kColourTypeAt), 3);
 
     PaintTrueColour(24);
     ASSERT_EQ(SavePng(*device, PathOf("VTRUE.PNG"), 0, 0, kWidthTrue - 1, kHeightTrue - 1), ErrorCode::NoError);
     ExpectViewersSee("VTRUE.PNG", ExpectedRgb(kWidthTrue, kHeightTrue, Widen));
+    EXPECT_EQ(test::ReadFileBytes(PathOf("VTRUE.PNG")).at(kColourTypeAt), 2);
 }
 
 TEST(WidenDacValue, SpansTheFullEightBits) {
@@ -107,12 +111,12 @@ TEST(WidenDacValue, SpansTheFullEightBits) {
 }
 
 TEST_F(ViewersTest, PngRefusesEmptyPicturesAndReportsWriteFailures) {
-    EXPECT_EQ(SavePng(PathOf("E.PNG"), RgbPicture{}), ErrorCode::ModeUnsupported);
-    EXPECT_EQ(SavePng(PathOf("E.PNG"), RgbPicture{2, 2, Bytes(11)}), ErrorCode::ModeUnsupported);
+    EXPECT_EQ(SavePng(PathOf("E.PNG"), PngPicture{}), ErrorCode::ModeUnsupported);
+    EXPECT_EQ(SavePng(PathOf("E.PNG"), PngPicture{2, 2, Bytes(11)}), ErrorCode::ModeUnsupported);
     EXPECT_EQ(SavePng(*device, PathOf("E.PNG"), 5, 0, 4, 0), ErrorCode::ModeUnsupported);
     EXPECT_EQ(SavePng(*device, PathOf("E.PNG"), INT32_MIN, 0, INT32_MAX, 0), ErrorCode::ModeUnsupported);
     EXPECT_FALSE(std::filesystem::exists(PathOf("E.PNG")));
-    EXPECT_EQ(SavePng(PathOf("NOWHERE/E.PNG"), RgbPicture{1, 1, Bytes(3)}), ErrorCode::DiskError);
+    EXPECT_EQ(SavePng(PathOf("NOWHERE/E.PNG"), PngPicture{1, 1, Bytes(3)}), ErrorCode::DiskError);
 }
 
 }  // namespace

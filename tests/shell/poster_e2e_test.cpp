@@ -40,11 +40,15 @@ TEST_F(PosterRun, AtTheRecordsOwnSizeIsTheBatchRendersPng) {
         ASSERT_EQ(Execute("poster " + name + ".VSR --size 320x200 --output own.png").status, 0);
         EXPECT_EQ(File("own.png"), File(name + ".PNG")) << name;
     }
-    // A real client reads a poster of another size whole.
+    // Real clients read posters of another size whole: RGB where supersampled,
+    // palette indices where not.
     ASSERT_EQ(Execute("poster SPIRAL.VSR --size 123x45 --supersample 3 --output odd.png").status, 0);
+    ASSERT_EQ(Execute("poster SPIRAL.VSR --size 123x45 --output odd1.png").status, 0);
     const int read = std::system(("cd '" + dir.path().string() +
                                   "' && /usr/bin/python3 -c \"from PIL import Image; im = Image.open('odd.png'); "
-                                  "im.load(); assert im.size == (123, 45) and im.mode == 'RGB'\"")
+                                  "im.load(); assert im.size == (123, 45) and im.mode == 'RGB'; "
+                                  "im = Image.open('odd1.png'); im.load(); assert im.size == (123, 45) and "
+                                  "im.mode == 'P'\" && test \"$(/usr/bin/convert odd1.png rgb:- | wc -c)\" = 16605")
                                      .c_str());
     EXPECT_EQ(read, 0);
 }
@@ -99,6 +103,52 @@ TEST_F(PosterRun, DefaultNamesAndBandsMergedAsOneRun) {
                   .status,
               0);
     EXPECT_EQ(File("merged.png"), File("SPHERE.png"));
+}
+
+// A disk that fills half way through the picture data (a file size limit,
+// with SIGXFSZ ignored so that writes fail instead of killing): the write
+// fails on the PNG writer's thread. The run says so with status 2, the old
+// file stays, and nothing else is left: no temporary, no part file.
+TEST_F(PosterRun, AWriteThatFailsHalfWayLeavesTheOldFileAndNothingElse) {
+    Example("SPIRAL");
+    constexpr int kLimitBlocks = 40;  // of 512 bytes: 20 KiB, past the header
+    ASSERT_EQ(Execute("poster SPIRAL.VSR --size 700x700 --output whole.png").status, 0);
+    ASSERT_GT(fs::file_size(dir.path() / "whole.png"), 4u * 512 * kLimitBlocks);
+    for (const char* band : {"1/2", "2/2"})
+        ASSERT_EQ(Execute("poster SPIRAL.VSR --size 700x700 --band " + std::string(band)).status, 0);
+    struct Case {
+        const char* arguments;
+        const char* output;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"poster SPIRAL.VSR --size 700x700 --output out.png", "out.png", "out.png: cannot be written"},
+        {"poster SPIRAL.VSR --size 350x350 --supersample 2 --output out.png", "out.png", "out.png: cannot be written"},
+        {"poster SPIRAL.VSR --size 700x700 --band 1/2 --output out.png", "out.png", "out.png: cannot be written"},
+        {"poster --merge --output out.png SPIRAL-1-of-2.band.png SPIRAL-2-of-2.band.png", "out.png",
+         "out.png: cannot be written"},
+        {"--png SPIRAL", "SPIRAL.PNG", "cannot save"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        { std::ofstream(dir.path() / c.output) << "old"; }
+        fs::remove(dir.path() / "out.txt");
+        fs::remove(dir.path() / "err.txt");
+        const std::vector<std::string> before = Files();
+        const std::string command = "cd '" + dir.path().string() + "' && trap '' XFSZ && ulimit -f " +
+                                    std::to_string(kLimitBlocks) + " && timeout 60 '" VESSANTOR_BUILD_DIR
+                                    "/vessantor' " + c.arguments + " >out.txt 2>err.txt";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 2);
+        const std::string err = File("err.txt");
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        fs::remove(dir.path() / "out.txt");
+        fs::remove(dir.path() / "err.txt");
+        EXPECT_EQ(File(c.output), "old");
+        EXPECT_EQ(Files(), before);
+        fs::remove(dir.path() / c.output);
+    }
 }
 
 bool CatchesInterrupt(pid_t pid) {
