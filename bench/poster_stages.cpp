@@ -1,13 +1,16 @@
 // Where a poster's time goes: the render alone (rows dropped as they come),
 // then the render streamed into a PNG, with the time the calling thread
 // spends in the PNG writer and the CPU time of the calling thread, which
-// does every serial step. The rows have the form of the poster's PNG
+// does every serial step, and the CPU time of the writer's thread (the
+// deflate) and of the whole process. The rows have the form of the poster's PNG
 // (palette indices for an 8-bit record).
 //   poster_stages FILE.VSR WIDTH HEIGHT [THREADS] [OUTPUT]
 #include <time.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <string>
 
@@ -33,6 +36,20 @@ double ProcessSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The CPU time of the PNG writer's own thread so far (its schedstat), 0
+// when there is none.
+double WriterThreadSeconds() {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name != kWriterThreadName) continue;
+        double nanoseconds = 0;
+        std::ifstream(task.path() / "schedstat") >> nanoseconds;
+        return nanoseconds * 1e-9;
+    }
+    return 0;
 }
 
 double WallSeconds() {
@@ -88,12 +105,14 @@ int main(int argc, char** argv) {
                          return ok;
                      },
                      form);
+    const double writerThread = WriterThreadSeconds();
     writer.Finish();
     const double beforeCommit = WallSeconds();
     file.Commit();
     std::printf(
         "render + PNG: %.2f s wall (commit %.2f s), calling thread %.2f s CPU, %.2f s of it in the writer, process "
-        "%.2f s CPU\n",
-        WallSeconds() - wall, WallSeconds() - beforeCommit, ThreadSeconds() - cpu, inWriter, ProcessSeconds() - all);
+        "%.2f s CPU, the writer's thread %.2f s CPU\n",
+        WallSeconds() - wall, WallSeconds() - beforeCommit, ThreadSeconds() - cpu, inWriter, ProcessSeconds() - all,
+        writerThread);
     return 0;
 }

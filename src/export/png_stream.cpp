@@ -1,6 +1,7 @@
 #include "export/png_stream.hpp"
 
 #include <png.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -142,6 +143,8 @@ PngRowWriter::PngRowWriter(ReplacingFile& file, std::uint32_t width, std::uint32
     // that makes and registers the temporary files.
     const EndingSignalsBlocked blocked;
     thread_ = std::thread(WriteQueuedRows, std::ref(*state_));
+    // Named for top, perf and the benchmark that measures its CPU time.
+    ::pthread_setname_np(thread_.native_handle(), kWriterThreadName);
 }
 
 PngRowWriter::~PngRowWriter() { StopThread(); }

@@ -38,6 +38,9 @@ struct PngColours {
     bool operator==(const PngColours&) const = default;
 };
 
+// The name of the writer's thread (in /proc/PID/task/TID/comm).
+inline constexpr char kWriterThreadName[] = "png writer";
+
 class PngRowWriter {
 public:
     // Writes the header (and `extra` chunks) at once. Ok() is false for a
