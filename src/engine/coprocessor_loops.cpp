@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/formulas_support.hpp"
 
 namespace vessantor {
 
@@ -69,26 +68,12 @@ void RunJuliaFrom(const QuadraticLoop& loop, QuadraticOrbit& orbit, QuadraticPro
     RunQuadraticFrom(loop, orbit, next, [](Real80 s, Real80 bailout) { return s > bailout; });
 }
 
-QuadraticProducts ProductsOf(Real80 re, Real80 im) { return {2.0L * re * im, re * re - im * im}; }
-
 void RunMandelbrot(const QuadraticLoop& loop, QuadraticOrbit& orbit) {
     RunMandelbrotFrom(loop, orbit, ProductsOf(orbit.re, orbit.im));
 }
 
 void RunJulia(const QuadraticLoop& loop, QuadraticOrbit& orbit) {
     RunJuliaFrom(loop, orbit, ProductsOf(orbit.re, orbit.im));
-}
-
-// The result is the iterations done, escaped or not.
-std::uint16_t FinishMandelbrot(RenderContext& ctx, const QuadraticOrbit& orbit) {
-    Finish(ctx, Complex{orbit.re, orbit.im}, orbit.k);
-    return SaturatedResult(orbit.k);
-}
-
-// N + 1 for a point that never escaped; lastZ holds the squares of the parts.
-std::uint16_t FinishJulia(RenderContext& ctx, const QuadraticOrbit& orbit) {
-    Finish(ctx, Complex{orbit.re * orbit.re, orbit.im * orbit.im}, orbit.k);
-    return SaturatedResult(orbit.escaped ? orbit.k : std::uint32_t{ctx.iterationLimit} + 1);
 }
 
 }  // namespace vessantor

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "engine/cycle_watch.hpp"
+#include "engine/formulas_support.hpp"
 #include "engine/real80.hpp"
 #include "engine/render_context.hpp"
 
@@ -46,7 +47,7 @@ struct QuadraticProducts {
     Real80 t = 0;
     Real80 d = 0;
 };
-QuadraticProducts ProductsOf(Real80 re, Real80 im);
+inline QuadraticProducts ProductsOf(Real80 re, Real80 im) { return {2.0L * re * im, re * re - im * im}; }
 
 // Run the orbit to the end of its loop: MANDELBROT stops once |z|^2 >= B (or
 // is NaN), JULIA once |z|^2 > B; both at the count limit. The From forms
@@ -56,8 +57,30 @@ void RunJulia(const QuadraticLoop& loop, QuadraticOrbit& orbit);
 void RunMandelbrotFrom(const QuadraticLoop& loop, QuadraticOrbit& orbit, QuadraticProducts next);
 void RunJuliaFrom(const QuadraticLoop& loop, QuadraticOrbit& orbit, QuadraticProducts next);
 
-// The formula's result and lastZ for an orbit that has ended.
-std::uint16_t FinishMandelbrot(RenderContext& ctx, const QuadraticOrbit& orbit);
-std::uint16_t FinishJulia(RenderContext& ctx, const QuadraticOrbit& orbit);
+// The formula's result and lastZ for an orbit that has ended at iterate
+// (re, im) after k iterations; `escaped`: by the escape test.
+//
+// MANDELBROT's result is the iterations done, escaped or not.
+inline std::uint16_t FinishMandelbrot(RenderContext& ctx, const Real80& re, const Real80& im, std::uint32_t k) {
+    CopyBits(ctx.lastZ.re, re);
+    CopyBits(ctx.lastZ.im, im);
+    ctx.iterationCount = SaturatedResult(k);
+    return ctx.iterationCount;
+}
+
+// JULIA's is N + 1 for a point that never escaped; lastZ holds the squares
+// of the parts.
+inline std::uint16_t FinishJulia(RenderContext& ctx, Real80 re, Real80 im, std::uint32_t k, bool escaped) {
+    Finish(ctx, Complex{re * re, im * im}, k);
+    return SaturatedResult(escaped ? k : std::uint32_t{ctx.iterationLimit} + 1);
+}
+
+inline std::uint16_t FinishMandelbrot(RenderContext& ctx, const QuadraticOrbit& orbit) {
+    return FinishMandelbrot(ctx, orbit.re, orbit.im, orbit.k);
+}
+
+inline std::uint16_t FinishJulia(RenderContext& ctx, const QuadraticOrbit& orbit) {
+    return FinishJulia(ctx, orbit.re, orbit.im, orbit.k, orbit.escaped);
+}
 
 }  // namespace vessantor

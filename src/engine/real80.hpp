@@ -3,6 +3,7 @@
 // conversions between reals and integers.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace vessantor {
@@ -34,6 +35,11 @@ inline Real80 DecodeReal80(const Real80Bytes& bytes) { return DecodeReal80(bytes
 // True when both reals have the same 10 bytes (NaN payloads included); the
 // six padding bytes of a long double in memory are not part of the value.
 bool SameBits(Real80 a, Real80 b);
+
+// Copies a real as its bytes. Assigned, a long double goes through an x87
+// load and store, a slow pair; where a hot path only moves a value, a copy
+// of its bytes in memory is the same value at a fraction of the cost.
+inline void CopyBits(Real80& to, const Real80& from) { std::memcpy(&to, &from, sizeof(Real80)); }
 
 // Real-to-integer conversions. In range they are what the coprocessor does:
 // Trunc cuts towards zero, Round goes to the nearest integer with halves to

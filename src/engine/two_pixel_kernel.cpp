@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "engine/coprocessor_loops.hpp"
 #include "engine/formulas_mandel_julia.hpp"
@@ -11,7 +12,7 @@ namespace vessantor {
 
 namespace {
 
-// The two lanes in memory between kernel calls; the offsets are written into
+// The lanes in memory between kernel calls; the offsets are written into
 // the assembly below. A lane at rest is held as the products its next step
 // adds to; a lane that came back holds its iterate.
 struct KernelLane {
@@ -27,13 +28,23 @@ struct KernelLane {
     std::uint32_t next;     // 132: the count of the next snapshot
 };
 
-struct KernelPair {
-    std::array<KernelLane, 2> lane;  // 0, 144
-    Real80 imAdd;                    // 288: added to the imaginary part: the row's y, or im(p)
-    double bailout;                  // 304
-    double scratch;                  // 312: the real part rounded to a double, for the repeat test
-    std::uint32_t countLimit;        // 320
+// A kernel's lanes and what they share. For two lanes: 0, 144 the lanes,
+// then the offsets noted below.
+template <std::size_t kLanes>
+struct KernelLanes {
+    std::array<KernelLane, kLanes> lane;
+    Real80 imAdd;              // 288: added to the imaginary part: the row's y, or im(p)
+    double bailout;            // 304
+    double scratch;            // 312: the real part rounded to a double, for the repeat test
+    std::uint32_t countLimit;  // 320
 };
+using KernelPair = KernelLanes<2>;
+
+// Runs every lane until one of them needs the caller and returns
+// 3 * lane + KernelExit; k holds the lanes' counts, e the counts at which
+// each must come back.
+template <std::size_t kLanes>
+using LaneKernel = int (*)(KernelLanes<kLanes>& lanes, std::uint32_t (&k)[kLanes], std::uint32_t (&e)[kLanes]);
 
 // Byte offsets in KernelPair, as the assembly spells them.
 #define VS_RE0 "0"
@@ -207,8 +218,7 @@ enum KernelExit : int {
     "fstp %%st(0)\n\t"                                              \
     "fstp %%st(0)\n\t"
 
-// Runs both lanes until one of them needs the caller; k holds the lanes'
-// counts, e the counts at which each must come back.
+// The two-lane LaneKernel.
 #define VS_KERNEL_FUNCTION(NAME, ESCAPE)                                                                       \
     [[gnu::noinline]] int NAME(KernelPair& pair, std::uint32_t(&k)[2], std::uint32_t(&e)[2]) {         \
         int code;                                                                                            \
@@ -232,25 +242,23 @@ VS_KERNEL_FUNCTION(JuliaKernel, VS_JULIA_ESCAPE)
 
 bool FitsDouble(Real80 v) { return SameBits(static_cast<Real80>(static_cast<double>(v)), v); }
 
-// One lane's pixel: where its result goes and the loop state the kernel does
-// not keep (the cycle watch).
-struct LaneJob {
-    std::size_t index = 0;
-    QuadraticOrbit orbit{true};
-    bool active = false;
-};
-
-// The pair of lanes over one run of points, for MANDELBROT (kJulia false)
-// or JULIA.
-template <bool kJulia>
-class PairRun {
+// The lanes of a kernel over one run of points, for MANDELBROT (kJulia false)
+// or JULIA. Most points escape within a few dozen steps, so what a lane costs
+// between two kernel calls counts as much as the steps: a fresh lane is a
+// prebuilt one copied in, values that are only moved go as bytes, and the
+// cycle watch and the one-pixel orbit are rebuilt only where a lane comes
+// back for a closer look or finishes alone.
+template <bool kJulia, std::size_t kLanes, LaneKernel<kLanes> kKernel>
+class LaneRun {
 public:
-    PairRun(RenderContext& ctx, const Real80* x, std::size_t count, Real80 y, PointSink sink, void* data)
+    LaneRun(RenderContext& ctx, const Real80* x, std::size_t count, Real80 y, PointSink sink, void* data)
         : ctx_(ctx), x_(x), count_(count), y_(y), sink_(sink), data_(data),
           loop_(kJulia ? JuliaLoopOf(ctx) : MandelbrotLoopAt(ctx, 0, y)) {
-        pair_.imAdd = loop_.addIm;
-        pair_.bailout = static_cast<double>(loop_.bailout);
-        pair_.countLimit = loop_.countLimit;
+        lanes_.imAdd = loop_.addIm;
+        lanes_.bailout = static_cast<double>(loop_.bailout);
+        lanes_.countLimit = loop_.countLimit;
+        fresh_ = FreshLane();
+        freshEvent_ = EventOf(fresh_);
     }
 
     void Run() {
@@ -262,98 +270,114 @@ public:
             }
             return;
         }
-        Start(0);
-        Start(1);
-        while (jobs_[0].active && jobs_[1].active) {
-            const int code = kJulia ? JuliaKernel(pair_, k_, e_) : MandelbrotKernel(pair_, k_, e_);
-            Handle(code / 3, static_cast<KernelExit>(code % 3));
+        for (std::size_t l = 0; l < kLanes; ++l) Start(l);
+        while (active_ == kLanes) {
+            const int code = kKernel(lanes_, k_, e_);
+            Handle(static_cast<std::size_t>(code / 3), static_cast<KernelExit>(code % 3));
         }
-        for (int l = 0; l < 2; ++l)
-            if (jobs_[l].active) FinishAlone(l);
+        for (std::size_t l = 0; l < kLanes; ++l)
+            if (index_[l] != kIdle) FinishAlone(l);
     }
 
 private:
-    void Start(int l) {
-        LaneJob& job = jobs_[l];
-        job.active = next_ < count_;
-        if (!job.active) return;
-        job.index = next_;
-        const Real80 x = x_[next_++];
-        job.orbit = kJulia ? JuliaStart(ctx_, x, y_) : QuadraticOrbit(ctx_.shortcuts.cycles);
-        KernelLane& lane = pair_.lane[l];
-        lane.add = kJulia ? loop_.addRe : x;
-        SetProducts(l);
-        k_[l] = 0;
-        Sync(l);
+    static constexpr std::size_t kIdle = static_cast<std::size_t>(-1);
+
+    // A lane at the start of a point, bar what depends on the point: for
+    // MANDELBROT the products of the iterate 0, for JULIA the constant's
+    // real part; the kernel's copy of a fresh cycle watch.
+    KernelLane FreshLane() const {
+        KernelLane lane{};
+        if (kJulia) {
+            lane.add = loop_.addRe;
+        } else {
+            const QuadraticProducts origin = ProductsOf(0, 0);
+            lane.t = origin.t;
+            lane.d = origin.d;
+        }
+        SetWatch(lane, CycleWatch<2>(ctx_.shortcuts.cycles));
+        return lane;
     }
 
-    void SetProducts(int l) {
-        const QuadraticProducts next = ProductsOf(jobs_[l].orbit.re, jobs_[l].orbit.im);
-        pair_.lane[l].t = next.t;
-        pair_.lane[l].d = next.d;
+    std::uint32_t EventOf(const KernelLane& lane) const { return std::min(loop_.countLimit, lane.next); }
+
+    void Start(std::size_t l) {
+        if (next_ == count_) {
+            index_[l] = kIdle;
+            --active_;
+            return;
+        }
+        index_[l] = next_;
+        KernelLane& lane = lanes_.lane[l];
+        std::memcpy(&lane, &fresh_, sizeof lane);
+        const Real80& x = x_[next_++];
+        if (kJulia) {
+            const QuadraticProducts start = ProductsOf(x, y_);
+            lane.t = start.t;
+            lane.d = start.d;
+        } else {
+            CopyBits(lane.add, x);
+        }
+        k_[l] = 0;
+        e_[l] = freshEvent_;
     }
 
     // The kernel's own copy of the cycle watch.
-    void Sync(int l) {
-        const CycleWatch<2>& watch = jobs_[l].orbit.watch;
-        KernelLane& lane = pair_.lane[l];
+    static void SetWatch(KernelLane& lane, const CycleWatch<2>& watch) {
         lane.next = watch.NextSnapshot();
-        e_[l] = std::min(loop_.countLimit, lane.next);
         lane.savedAt = watch.SavedAt();
-        lane.saved = watch.Saved()[0];
-        lane.savedIm = watch.Saved()[1];
+        CopyBits(lane.saved, watch.Saved()[0]);
+        CopyBits(lane.savedIm, watch.Saved()[1]);
         lane.savedRounded = static_cast<double>(lane.saved);
     }
 
-    // The count and the snapshots the kernel took, back into the orbit.
-    void TakeCount(int l) {
-        const KernelLane& lane = pair_.lane[l];
-        QuadraticOrbit& orbit = jobs_[l].orbit;
-        orbit.k = k_[l];
-        orbit.watch.Adopt(lane.savedAt, {lane.saved, lane.savedIm}, lane.next);
+    // The watch with the snapshots the kernel took.
+    static CycleWatch<2> WatchOf(const KernelLane& lane) {
+        CycleWatch<2> watch(true);
+        watch.Adopt(lane.savedAt, {lane.saved, lane.savedIm}, lane.next);
+        return watch;
     }
 
-    void TakeState(int l) {
-        QuadraticOrbit& orbit = jobs_[l].orbit;
-        orbit.re = pair_.lane[l].re;
-        orbit.im = pair_.lane[l].im;
-        TakeCount(l);
-    }
-
-    void Handle(int l, KernelExit why) {
-        TakeState(l);
-        QuadraticOrbit& orbit = jobs_[l].orbit;
-        if (why == kEscaped) orbit.escaped = true;
-        if (why == kEscaped || orbit.k >= loop_.countLimit) {
-            Finish(l);
+    void Handle(std::size_t l, KernelExit why) {
+        if (why == kEscaped || k_[l] >= loop_.countLimit) {
+            Finish(l, why == kEscaped);
             Start(l);
             return;
         }
-        k_[l] = orbit.watch.Look(orbit.k, {orbit.re, orbit.im}, loop_.countLimit);
-        SetProducts(l);
-        Sync(l);
+        // A possible repeat: the watch's closer look, and the lane goes on
+        // from its iterate.
+        KernelLane& lane = lanes_.lane[l];
+        CycleWatch<2> watch = WatchOf(lane);
+        k_[l] = watch.Look(k_[l], {lane.re, lane.im}, loop_.countLimit);
+        const QuadraticProducts next = ProductsOf(lane.re, lane.im);
+        lane.t = next.t;
+        lane.d = next.d;
+        SetWatch(lane, watch);
+        e_[l] = EventOf(lane);
     }
 
-    // The partner lane has no points left: the one-pixel loop takes over
+    void Finish(std::size_t l, bool escaped) {
+        const KernelLane& lane = lanes_.lane[l];
+        const std::uint16_t result = kJulia ? FinishJulia(ctx_, lane.re, lane.im, k_[l], escaped)
+                                            : FinishMandelbrot(ctx_, lane.re, lane.im, k_[l]);
+        sink_(data_, index_[l], result, ctx_);
+    }
+
+    // The other lanes have no points left: the one-pixel loop takes over
     // from the products the lane rests with.
-    void FinishAlone(int l) {
-        const KernelLane& lane = pair_.lane[l];
-        QuadraticOrbit& orbit = jobs_[l].orbit;
-        TakeCount(l);
+    void FinishAlone(std::size_t l) {
+        const KernelLane& lane = lanes_.lane[l];
+        QuadraticOrbit orbit(ctx_.shortcuts.cycles);
+        orbit.k = k_[l];
+        orbit.watch = WatchOf(lane);
         QuadraticLoop loop = loop_;
         if (kJulia)
             RunJuliaFrom(loop, orbit, {lane.t, lane.d});
         else {
-            loop.addRe = lane.add;
+            CopyBits(loop.addRe, lane.add);
             RunMandelbrotFrom(loop, orbit, {lane.t, lane.d});
         }
-        Finish(l);
-    }
-
-    void Finish(int l) {
-        const QuadraticOrbit& orbit = jobs_[l].orbit;
         const std::uint16_t result = kJulia ? FinishJulia(ctx_, orbit) : FinishMandelbrot(ctx_, orbit);
-        sink_(data_, jobs_[l].index, result, ctx_);
+        sink_(data_, index_[l], result, ctx_);
     }
 
     RenderContext& ctx_;
@@ -363,21 +387,24 @@ private:
     PointSink sink_;
     void* data_;
     QuadraticLoop loop_;
-    KernelPair pair_{};
-    std::array<LaneJob, 2> jobs_{};
-    std::uint32_t k_[2] = {0, 0};
-    std::uint32_t e_[2] = {0, 0};
+    KernelLanes<kLanes> lanes_{};
+    KernelLane fresh_;
+    std::uint32_t freshEvent_ = 0;
+    std::array<std::size_t, kLanes> index_{};  // the point of each lane, kIdle once none is left
+    std::size_t active_ = kLanes;              // lanes with a point
+    std::uint32_t k_[kLanes] = {};
+    std::uint32_t e_[kLanes] = {};
     std::size_t next_ = 0;
 };
 
 }  // namespace
 
 void MandelbrotRow(RenderContext& ctx, const Real80* x, std::size_t count, Real80 y, PointSink sink, void* data) {
-    PairRun<false>(ctx, x, count, y, sink, data).Run();
+    LaneRun<false, 2, MandelbrotKernel>(ctx, x, count, y, sink, data).Run();
 }
 
 void JuliaRow(RenderContext& ctx, const Real80* x, std::size_t count, Real80 y, PointSink sink, void* data) {
-    PairRun<true>(ctx, x, count, y, sink, data).Run();
+    LaneRun<true, 2, JuliaKernel>(ctx, x, count, y, sink, data).Run();
 }
 
 RowFormulaFn RowFormulaOf(const RenderContext& ctx) {
