@@ -82,7 +82,7 @@ Real80 MinMaxRatio(Real80 a, Real80 b) {
     return b / a;
 }
 
-std::uint16_t MapColor(const FractalParams& params, const RenderContext& ctx, std::uint16_t r) {
+std::uint16_t MapStyledColor(const FractalParams& params, const RenderContext& ctx, std::uint16_t r) {
     switch (params.drawStyle) {
         case kDrawNormal:
             return r == ctx.iterationLimit ? params.innerColor : r;

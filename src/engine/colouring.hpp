@@ -24,6 +24,13 @@ Real80 MinMaxRatio(Real80 a, Real80 b);
 // values, a final iterate at the origin in the Radius and Potential styles,
 // products with colorsUsed outside the 32-bit range) give colour 0: the
 // coprocessor's integer indefinite narrowed to 16 bits.
-std::uint16_t MapColor(const FractalParams& params, const RenderContext& ctx, std::uint16_t r);
+//
+// The Normal style, which most pictures use, is inline: it is a test of the
+// result, and a call per pixel would cost more than the test.
+std::uint16_t MapStyledColor(const FractalParams& params, const RenderContext& ctx, std::uint16_t r);
+inline std::uint16_t MapColor(const FractalParams& params, const RenderContext& ctx, std::uint16_t r) {
+    if (params.drawStyle == kDrawNormal) return r == ctx.iterationLimit ? params.innerColor : r;
+    return MapStyledColor(params, ctx, r);
+}
 
 }  // namespace vessantor
