@@ -14,33 +14,47 @@ FrameColours::FrameColours(std::uint8_t bits, const Palette& palette)
     std::transform(palette.begin(), palette.end(), widened_.begin(), WidenDacValue);
 }
 
-void FrameColours::ToRgb(const std::uint8_t* frame, std::size_t count, std::uint8_t* rgb) const {
+namespace {
+
+template <typename Unpack>
+void WordsToRgb(const std::uint8_t* frame, std::size_t count, std::uint8_t* rgb, Unpack unpack) {
     for (std::size_t i = 0; i < count; ++i, rgb += 3) {
-        switch (bits_) {
-            case 8: {
+        const PixelColour c = unpack(static_cast<std::uint16_t>(frame[2 * i] | frame[2 * i + 1] << 8));
+        rgb[0] = c.red;
+        rgb[1] = c.green;
+        rgb[2] = c.blue;
+    }
+}
+
+}  // namespace
+
+// One loop per depth: a whole poster row goes through here, and the depth
+// is the same for every pixel of it.
+void FrameColours::ToRgb(const std::uint8_t* frame, std::size_t count, std::uint8_t* rgb) const {
+    switch (bits_) {
+        case 8:
+            for (std::size_t i = 0; i < count; ++i, rgb += 3) {
                 const std::uint8_t* entry = widened_.data() + std::size_t{frame[i]} * 3;
                 rgb[0] = entry[0];
                 rgb[1] = entry[1];
                 rgb[2] = entry[2];
-                break;
             }
-            case 15:
-            case 16: {
-                const auto word = static_cast<std::uint16_t>(frame[2 * i] | frame[2 * i + 1] << 8);
-                const PixelColour c = bits_ == 15 ? UnpackRgb15(word) : UnpackRgb16(word);
-                rgb[0] = c.red;
-                rgb[1] = c.green;
-                rgb[2] = c.blue;
-                break;
-            }
-            case 24:
+            return;
+        case 15:
+            WordsToRgb(frame, count, rgb, [](std::uint16_t w) { return UnpackRgb15(w); });
+            return;
+        case 16:
+            WordsToRgb(frame, count, rgb, [](std::uint16_t w) { return UnpackRgb16(w); });
+            return;
+        case 24:
+            for (std::size_t i = 0; i < count; ++i, rgb += 3) {
                 rgb[0] = frame[3 * i + 2];
                 rgb[1] = frame[3 * i + 1];
                 rgb[2] = frame[3 * i];
-                break;
-            default:
-                rgb[0] = rgb[1] = rgb[2] = 0;
-        }
+            }
+            return;
+        default:
+            std::fill(rgb, rgb + 3 * count, std::uint8_t{0});
     }
 }
 
