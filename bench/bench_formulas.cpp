@@ -4,6 +4,8 @@
 // second; the limit is 1000 iterations.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -132,6 +134,46 @@ const bool kRowsRegistered = [] {
                                              .c_str(),
                                          BM_SeahorseRows, twoPixel, cycles)
                 ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+// The poster's usual view: the default MANDELBROT view at 100 iterations,
+// where a point runs about 21 steps, so that what the row form spends around
+// the kernel per point weighs as much as the steps. Pieces of 160 points, as
+// the Normal pass hands them out.
+void BM_DefaultViewRows(benchmark::State& state, bool julia) {
+    constexpr int kSide = 1024, kPiece = 160;
+    RenderContext ctx;
+    ctx.iterationLimit = 100;
+    ctx.bailoutValue = 4;
+    ctx.specials[0] = 0.325L;
+    ctx.specials[1] = -0.043L;
+    const Real80 xmin = -2, xmax = julia ? 2 : 1, ymax = julia ? 2 : 1.5L;
+    const Real80 step = (xmax - xmin) / (kSide - 1), stepY = 2 * ymax / (kSide - 1);
+    std::vector<Real80> x;
+    for (Real80 v = xmin; x.size() < kSide; v = v + step) x.push_back(v);
+    IterationSum sum;
+    std::uint64_t points = 0;
+    for (auto _ : state) {
+        sum.iterations = 0;
+        for (int row = 0; row < kSide; ++row) {
+            const Real80 y = ymax - static_cast<Real80>(row) * stepY;
+            for (std::size_t first = 0; first < x.size(); first += kPiece) {
+                const std::size_t count = std::min<std::size_t>(kPiece, x.size() - first);
+                (julia ? JuliaRow : MandelbrotRow)(ctx, x.data() + first, count, y, IterationSum::Take, &sum);
+            }
+        }
+        points += std::uint64_t{kSide} * kSide;
+    }
+    state.counters["iterations"] = static_cast<double>(sum.iterations);
+    state.counters["points/s"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
+}
+
+const bool kDefaultRegistered = [] {
+    benchmark::RegisterBenchmark("BM_DefaultViewRows/MANDELBROT", BM_DefaultViewRows, false)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_DefaultViewRows/JULIA", BM_DefaultViewRows, true)
+        ->Unit(benchmark::kMillisecond);
     return true;
 }();
 
