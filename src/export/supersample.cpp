@@ -32,14 +32,20 @@ void WordsToRgb(const std::uint8_t* frame, std::size_t count, std::uint8_t* rgb,
 // is the same for every pixel of it.
 void FrameColours::ToRgb(const std::uint8_t* frame, std::size_t count, std::uint8_t* rgb) const {
     switch (bits_) {
-        case 8:
+        case 8: {
+            // Read into locals before the stores: a store through rgb could
+            // otherwise change the vector or the entry, and every pixel would
+            // load them again.
+            const std::uint8_t* widened = widened_.data();
             for (std::size_t i = 0; i < count; ++i, rgb += 3) {
-                const std::uint8_t* entry = widened_.data() + std::size_t{frame[i]} * 3;
-                rgb[0] = entry[0];
-                rgb[1] = entry[1];
-                rgb[2] = entry[2];
+                const std::uint8_t* entry = widened + std::size_t{frame[i]} * 3;
+                const std::uint8_t red = entry[0], green = entry[1], blue = entry[2];
+                rgb[0] = red;
+                rgb[1] = green;
+                rgb[2] = blue;
             }
             return;
+        }
         case 15:
             WordsToRgb(frame, count, rgb, [](std::uint16_t w) { return UnpackRgb15(w); });
             return;
