@@ -92,8 +92,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps finds the run-time libraries the programs link (SDL2,
 # libpng, zlib and the C and C++ run-times); the text font is data. FFmpeg's
-# libraries are opened at run time, when a video is made, so shlibdeps does not
-# see them: their packages are named here, after the sonames built against.
+# libraries are opened at run time, when a video is made, and SDL2 and Xlib
+# when a window is, so shlibdeps does not see them: their packages are named
+# here, FFmpeg's after the sonames built against.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(VESSANTOR_FFMPEG_PACKAGES "")
 foreach(library libavformat libavcodec libswscale libavutil)
@@ -101,7 +102,7 @@ foreach(library libavformat libavcodec libswscale libavutil)
   list(APPEND VESSANTOR_FFMPEG_PACKAGES "${library}${major}")
 endforeach()
 list(JOIN VESSANTOR_FFMPEG_PACKAGES ", " VESSANTOR_FFMPEG_PACKAGES)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "console-data, ${VESSANTOR_FFMPEG_PACKAGES}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "console-data, libsdl2-2.0-0, libx11-6, ${VESSANTOR_FFMPEG_PACKAGES}")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "escape-time fractal generator with a DOS-style menu screen")
 set(CPACK_PACKAGE_DESCRIPTION "Vessantor computes escape-time fractals of 18 types (Mandelbrot, Julia,

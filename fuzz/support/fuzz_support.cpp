@@ -54,14 +54,14 @@ ScratchFolder::Visit::~Visit() {
 }
 
 PowerOnSupply::PowerOnSupply(const HardwareProfile& profile) : pristine_(profile), machine_(profile) {
-    const std::vector<std::uint8_t>& memory = pristine_.video.memory;
+    const ZeroedBytes& memory = pristine_.video.memory;
     Check(std::all_of(memory.begin(), memory.end(), [](std::uint8_t b) { return b == 0; }),
           "a PC powers on with video memory that is not zero");
     pristine_.video.memory = {};
 }
 
 Machine& PowerOnSupply::Fresh() {
-    std::vector<std::uint8_t> memory = std::move(machine_.video.memory);
+    ZeroedBytes memory = std::move(machine_.video.memory);
     machine_ = pristine_;
     std::memset(memory.data(), 0, memory.size());
     machine_.video.memory = std::move(memory);

@@ -1,5 +1,7 @@
 #include "frontend/x11_errors.hpp"
 
+#include <dlfcn.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
@@ -20,7 +22,14 @@ int HandleXError(Display* display, XErrorEvent* error) {
 void IgnoreMessagesToGoneWindows() {
     if (installed) return;
     installed = true;
-    previousHandler = XSetErrorHandler(&HandleXError);
+    // Xlib is opened here rather than linked, so that a start without a
+    // window does not load it; SDL opens the same library (one copy in the
+    // process) and so sees this handler. Without Xlib there is no X server
+    // to talk to and nothing to handle.
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (xlib == nullptr) return;
+    const auto setHandler = reinterpret_cast<decltype(&XSetErrorHandler)>(dlsym(xlib, "XSetErrorHandler"));
+    if (setHandler != nullptr) previousHandler = setHandler(&HandleXError);
 }
 
 }  // namespace vessantor

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/zeroed_bytes.hpp"
 #include "platform/text_screen.hpp"
 
 namespace vessantor {
@@ -56,7 +57,7 @@ struct CoveredArea {
 struct VideoState {
     TextScreen text;
     DisplayMode mode;
-    std::vector<std::uint8_t> memory = std::vector<std::uint8_t>(kVideoMemoryBytes);
+    ZeroedBytes memory = ZeroedBytes(kVideoMemoryBytes);
     std::array<std::uint16_t, 2> windowPosition{};  // windows A and B, in granularity units
     DacState dac;
     std::uint64_t windowCalls = 0;  // 4F05h calls received (the cost the bank cache avoids)

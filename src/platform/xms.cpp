@@ -56,7 +56,7 @@ XmsResult XmsAllocate(Machine& machine, std::uint16_t kb) {
     if (xms.blocks.size() >= kMaxHandles) return Failure(xms_error::kOutOfHandles);
     while (xms.nextHandle == 0 || xms.blocks.count(xms.nextHandle)) ++xms.nextHandle;
     const std::uint16_t handle = xms.nextHandle++;
-    xms.blocks.emplace(handle, std::vector<std::uint8_t>(std::size_t{kb} * 1024u));
+    xms.blocks.emplace(handle, ZeroedBytes(std::size_t{kb} * 1024u));
     xms.freeKB -= kb;
     return XmsResult{1, handle, xms_error::kNone};
 }

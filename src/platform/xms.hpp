@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "host/zeroed_bytes.hpp"
+
 namespace vessantor {
 
 class Machine;
@@ -29,7 +31,7 @@ struct XmsState {
     bool installed = false;
     std::uint32_t freeKB = 0;
     std::uint16_t nextHandle = 1;
-    std::map<std::uint16_t, std::vector<std::uint8_t>> blocks;
+    std::map<std::uint16_t, ZeroedBytes> blocks;
 };
 
 struct XmsResult {

@@ -65,7 +65,7 @@ TEST(FrameText, CellsOffTheScreenWriteNothing) {
     for (const auto& [column, row] : {std::pair{41, 1}, {1, 26}, {-2, 1}, {1, 0}, {-5, -5}, {INT_MAX, INT_MAX},
                                       {INT_MIN, INT_MIN}, {INT_MAX - 2, 1}})
         DrawCellText(device, font, column, row, "\xDB\xDB\xDB", {255, 0, 0}, {254, 0, 0});
-    const std::vector<std::uint8_t>& memory = machine.video.memory;
+    const ZeroedBytes& memory = machine.video.memory;
     EXPECT_TRUE(std::all_of(memory.begin(), memory.end(), [](std::uint8_t b) { return b == 0; }));
 }
 

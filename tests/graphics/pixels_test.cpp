@@ -196,7 +196,7 @@ TEST(Pixels, RawRowTakesPixelSizeFromTheLine) {
 TEST(Pixels, OutOfRangeCoordinatesTouchNothing) {
     for (std::uint8_t bits : {8, 15, 16, 24}) {
         Screen s(1280, 1024, bits);
-        const std::vector<std::uint8_t> before = s.machine.video.memory;
+        const ZeroedBytes before = s.machine.video.memory;
         struct XY { std::int32_t x, y; };
         for (const XY p : {XY{-1, 0}, XY{0, -1}, XY{1280, 0}, XY{0, 1024}, XY{INT32_MIN, INT32_MIN},
                            XY{INT32_MAX, INT32_MAX}, XY{-1, 1}, XY{0x55555556, 0}, XY{1 << 30, 3}}) {
@@ -243,7 +243,7 @@ TEST(Pixels, RowsAreClippedToTheMode) {
 TEST(Pixels, NothingIsDrawnBeforeAModeOrInTextMode) {
     Machine m;
     GraphicsDevice device(m);
-    const std::vector<std::uint8_t> before = m.video.memory;
+    const ZeroedBytes before = m.video.memory;
     device.PutPixel(0, 0, {1, 1, 1});
     ASSERT_EQ(device.SetGraphMode(320, 200, 8), ErrorCode::NoError);
     device.SetBiosMode(0x03);

@@ -125,7 +125,7 @@ TEST(ScreenStore, PicturesComeBackInEveryDepth) {
         GraphicsDevice d(m);
         ASSERT_EQ(d.SetGraphMode(800, 600, bits), ErrorCode::NoError);
         DrawPattern(d);
-        const std::vector<std::uint8_t> picture = m.video.memory;
+        const ZeroedBytes picture = m.video.memory;
         d.LeaveGraphics();
         EXPECT_TRUE(d.screenSaved());
         EXPECT_EQ(m.video.mode.kind, DisplayKind::Text);
@@ -209,10 +209,10 @@ TEST(ScreenStore, DrawingAreaSmallerThanTheModeComesBackAsSaved) {
     GraphicsDevice d(m);
     ASSERT_EQ(d.SetGraphMode(639, 199, 8), ErrorCode::NoError);  // 640 x 480 mode, 200 rows drawn
     DrawPattern(d);
-    const std::vector<std::uint8_t> picture = m.video.memory;
+    const ZeroedBytes picture = m.video.memory;
     d.LeaveGraphics();
     // Something else in the store beyond the saved rows must not reach the screen.
-    std::vector<std::uint8_t>& block = m.xms.blocks.at(d.store().handle());
+    ZeroedBytes& block = m.xms.blocks.at(d.store().handle());
     std::fill(block.begin() + 640 * 200, block.end(), std::uint8_t{0x5A});
     ASSERT_TRUE(d.ReturnToGraphics());
     EXPECT_EQ(d.MaxY(), 199);

@@ -89,7 +89,7 @@ TEST(XmsDriver, MovesOutsideABlockOrBufferAreRefusedUntouched) {
         EXPECT_EQ(r.bl, c.error) << c.move.length << " " << c.move.sourceOffset << " " << c.move.destOffset;
     }
     EXPECT_EQ(buffer, std::vector<std::uint8_t>(8, 0xAB));
-    EXPECT_EQ(m.xms.blocks.at(h), std::vector<std::uint8_t>(1024, 0));
+    EXPECT_TRUE(m.xms.blocks.at(h) == ZeroedBytes(1024));
 }
 
 }  // namespace

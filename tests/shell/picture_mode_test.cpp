@@ -381,7 +381,9 @@ TEST_F(PictureMode, EscStopsTheDrawingOfAStepAndThePictureModeGoesOn) {
     EXPECT_TRUE(session->menuBar.isShown());
 }
 
-std::vector<std::uint8_t> Frame(const Machine& machine) { return machine.video.memory; }
+std::vector<std::uint8_t> Frame(const Machine& machine) {
+    return {machine.video.memory.begin(), machine.video.memory.end()};
+}
 
 // The rows of the 320 x 200 picture in which two frames differ.
 std::pair<int, int> DifferingRows(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
@@ -408,7 +410,7 @@ struct Look : InputHost {
     }
     void WaitForInput() override {
         idle = 0;
-        frames.push_back(machine->video.memory);
+        frames.push_back(Frame(*machine));
         if (next < steps.size()) {
             for (const KeyStroke& k : steps[next++]) PushKey(*machine, k.ascii, k.scan);
         } else {

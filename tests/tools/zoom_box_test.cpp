@@ -289,7 +289,7 @@ TEST(ZoomBoxBadBounds, NothingOutsideTheScreenAndThePictureSurvives) {
         const std::vector<std::uint32_t> before = Snapshot(s);
         const ZoomBox box = Select(s, c.xmin, c.ymin, c.xmax, c.ymax, steps);
         ExpectPictureWithOutline(s, before, box, ReadBack(8, 15));
-        const std::vector<std::uint8_t>& memory = s.machine.video.memory;
+        const ZeroedBytes& memory = s.machine.video.memory;
         EXPECT_TRUE(std::all_of(memory.begin() + 320 * 200, memory.end(), [](std::uint8_t b) { return b == 0; }));
     }
 }
