@@ -180,14 +180,24 @@ ErrorCode CreateError(CreateMovieResult result) {
 // waits: a key pressed meanwhile is seen by the picture drawn on the screen
 // as it always was, so the FLI has the bytes of a movie drawn picture by
 // picture.
+//
+// Each of the pool's cores draws whole pictures on its own thread, which
+// costs nothing in hand-overs. The last pictures, the ones after which a
+// thread finds no picture left to draw, are drawn on the pool's workers
+// instead: drawn whole on one core each, the movie would wait for the
+// slowest of them while the other cores stand idle.
 class PicturesAhead {
 public:
-    PicturesAhead(const FractalParams& start, const MovieSteps& steps, std::uint16_t pictures,
-                  const DrawOptions& drawOptions, unsigned threads)
-        : records_(MovieRecords(start, steps, pictures)), options_(drawOptions) {
-        options_.threads = 1;
-        options_.pool = nullptr;
-        options_.progress = nullptr;
+    PicturesAhead(const FractalParams& start, const MovieSteps& steps, std::uint16_t pictures, WorkerPool& pool,
+                  const DrawOptions& drawOptions)
+        : records_(MovieRecords(start, steps, pictures)), alone_(drawOptions), shared_(drawOptions) {
+        alone_.threads = 1;
+        alone_.pool = nullptr;
+        alone_.progress = nullptr;
+        shared_.pool = &pool;
+        shared_.progress = nullptr;
+        const unsigned threads = pool.Size();
+        firstShared_ = pictures > threads ? pictures - threads : 0;
         frames_ = std::make_unique<FramesInOrder>(pictures, threads, 2 * threads, [this] { return Work(); });
     }
 
@@ -214,14 +224,16 @@ private:
         auto drawer = std::make_shared<MovieFrameDrawer>();
         return [this, drawer](std::uint32_t index, std::vector<std::uint8_t>& pixels) {
             FliPicture picture;
-            drawer->Draw(records_[index], options_, picture);
+            drawer->Draw(records_[index], index < firstShared_ ? alone_ : shared_, picture);
             pixels.assign(picture.begin(), picture.end());
             return true;
         };
     }
 
     const std::vector<FractalParams> records_;
-    DrawOptions options_;
+    DrawOptions alone_;          // on the drawing thread
+    DrawOptions shared_;         // on the pool's workers
+    std::uint32_t firstShared_;  // the first picture drawn on the workers
     FliPicture picture_{};
     std::unique_ptr<FramesInOrder> frames_;  // last: its threads read the above
 };
@@ -240,10 +252,12 @@ ErrorCode RecordMovie(Session& session, FliWriter& writer, const MovieSettings& 
     DrawOptions options = program.drawOptions;
     options.pool = pool.Get();
     options.threads = 1;
-    const unsigned threads = program.drawOptions.threads == 0 ? HardwareThreads() : program.drawOptions.threads;
+    // On more than one thread the pool is there, and the pictures are drawn
+    // ahead on its cores.
     std::unique_ptr<PicturesAhead> ahead;
-    if (threads > 1 && settings.pictures > 1)
-        ahead = std::make_unique<PicturesAhead>(engine.params, steps, settings.pictures, program.drawOptions, threads);
+    if (pool.Get() != nullptr && settings.pictures > 1)
+        ahead = std::make_unique<PicturesAhead>(engine.params, steps, settings.pictures, *pool.Get(),
+                                                program.drawOptions);
     for (std::uint32_t k = 1; k <= settings.pictures; ++k) {
         writer.ClearFrame();
         if (ahead && ahead->Show(program.device, program.machine)) {

@@ -167,9 +167,15 @@ TEST_F(MovieMenu, PicturesDrawnAheadOnAllCoresGiveTheBytesOfOneThread) {
         const std::string keys = movie.keys + "wait 30000 x Esc";
         ASSERT_EQ(RunKeys(keys, "--threads 1"), 0);
         ASSERT_EQ(Shell("mv MOVIE.FLI ONE.FLI"), 0);
-        ASSERT_EQ(RunKeys(keys), 0);
-        EXPECT_EQ(Shell("cmp -s ONE.FLI MOVIE.FLI"), 0);
-        EXPECT_FALSE(Exists("1$$$$$$.$$$"));
+        // All cores, and 4 threads: with more pictures than threads the
+        // first pictures are drawn whole on one thread each and the last
+        // ones on the pool's workers.
+        for (const char* threads : {"", "--threads 4"}) {
+            SCOPED_TRACE(threads);
+            ASSERT_EQ(RunKeys(keys, threads), 0);
+            EXPECT_EQ(Shell("cmp -s ONE.FLI MOVIE.FLI"), 0);
+            EXPECT_FALSE(Exists("1$$$$$$.$$$"));
+        }
     }
 }
 
