@@ -17,7 +17,7 @@
 #include "engine/param_file.hpp"
 #include "export/png_stream.hpp"
 #include "export/poster_render.hpp"
-#include "graphics/graphics_device.hpp"
+#include "graphics/mode_palette.hpp"
 #include "host/replacing_file.hpp"
 
 using namespace vessantor;
@@ -56,15 +56,6 @@ double WallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-Palette ModePalette() {
-    Machine machine;
-    GraphicsDevice device(machine);
-    device.SetGraphMode(319, 199, 8);
-    Palette palette{};
-    device.GetPalette(palette);
-    return palette;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,7 +70,7 @@ int main(int argc, char** argv) {
     DrawOptions options;
     options.threads = argc > 4 ? static_cast<unsigned>(std::atoi(argv[4])) : 0;
     const std::string output = argc > 5 ? argv[5] : "/tmp/poster_stages.png";
-    const Palette palette = ModePalette();
+    const Palette palette = ModePalette(319, 199);
     Machine machine;
 
     double wall = WallSeconds(), cpu = ThreadSeconds(), all = ProcessSeconds();

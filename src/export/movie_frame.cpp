@@ -30,10 +30,4 @@ void MovieFrameDrawer::Draw(const FractalParams& record, const DrawOptions& opti
     ReadScreenPicture(*device_, picture);
 }
 
-Palette MovieFrameDrawer::ModePalette() {
-    Palette palette{};
-    device_->GetPalette(palette);
-    return palette;
-}
-
 }  // namespace vessantor

@@ -23,8 +23,6 @@ public:
     MovieFrameDrawer();
     // Draws `record` (its resume position as given) into `picture`.
     void Draw(const FractalParams& record, const DrawOptions& options, FliPicture& picture);
-    // The palette of the mode: the colours an FLI of these pictures gets.
-    Palette ModePalette();
 
 private:
     std::unique_ptr<Machine> machine_;

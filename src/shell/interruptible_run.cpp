@@ -12,37 +12,42 @@ namespace {
 // A signal can only reach the program through a flag of its own, hence this
 // one static. A second Ctrl-C ends the program at once without writing
 // anything, and takes its own temporary files (and a pair's lock file) with it.
-volatile sig_atomic_t interruptCount = 0;
+std::atomic<bool> pressed{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set in a signal handler");
 
 extern "C" void OnInterrupt(int) {
-    if (interruptCount > 0) {
+    if (pressed.load()) {
         if (DeferEndingSignal(SIGINT)) return;
         RemoveRegisteredTemporaries();
         _exit(130);
     }
-    interruptCount = 1;
+    pressed.store(true);
 }
 
 }  // namespace
 
-InterruptibleRun::InterruptibleRun(Machine& machine) : machine_(machine), inner_(machine.input.host) {
-    interruptCount = 0;
+CtrlCScope::CtrlCScope() {
+    pressed.store(false);
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, &previous_);
+}
+
+CtrlCScope::~CtrlCScope() { ::sigaction(SIGINT, &previous_, nullptr); }
+
+const std::atomic<bool>& CtrlCScope::Pressed() const { return pressed; }
+
+InterruptibleRun::InterruptibleRun(Machine& machine) : machine_(machine), inner_(machine.input.host) {
     machine_.input.host = this;
 }
 
-InterruptibleRun::~InterruptibleRun() {
-    machine_.input.host = inner_;
-    ::sigaction(SIGINT, &previous_, nullptr);
-}
+InterruptibleRun::~InterruptibleRun() { machine_.input.host = inner_; }
 
-bool InterruptibleRun::Interrupted() const { return interruptCount > 0; }
+bool InterruptibleRun::Interrupted() const { return ctrlC_.Pressed().load(); }
 
 void InterruptibleRun::Poll(const PollInfo& info) {
-    if (interruptCount > 0 && !escapeSent_) {
+    if (Interrupted() && !escapeSent_) {
         escapeSent_ = true;
         PushKey(machine_, key::kEsc, 0x01);
     }

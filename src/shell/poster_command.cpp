@@ -7,7 +7,7 @@
 
 #include "engine/param_file.hpp"
 #include "export/poster_job.hpp"
-#include "graphics/graphics_device.hpp"
+#include "graphics/mode_palette.hpp"
 #include "shell/file_names.hpp"
 #include "shell/interruptible_run.hpp"
 #include "shell/progress_line.hpp"
@@ -26,18 +26,6 @@ int Refuse(const std::string& message) {
     return kExitRefused;
 }
 
-// The DAC palette the record's own mode has, as the batch render's picture
-// shows it; the smallest 256-colour mode's when the record's window fits
-// none.
-Palette ModePalette(const FractalParams& record) {
-    Machine machine;
-    GraphicsDevice device(machine);
-    if (device.SetGraphMode(Low16(record.windowX2), Low16(record.windowY2), 8) != ErrorCode::NoError)
-        device.SetGraphMode(319, 199, 8);
-    Palette palette{};
-    device.GetPalette(palette);
-    return palette;
-}
 int Merge(const PosterOptions& poster) {
     if (poster.width != 0 || poster.band != 0 || poster.supersample != 1)
         return Refuse("--merge takes only --output and the band files");
@@ -73,7 +61,7 @@ int Render(const HostOptions& options) {
         job.bandFile = true;
     }
     job.output = poster.output.empty() ? DefaultPosterOutput(recordFile, poster.band, poster.bands) : poster.output;
-    job.palette = ModePalette(job.record);
+    job.palette = ModePalette(Low16(job.record.windowX2), Low16(job.record.windowY2));
 
     Machine machine;
     DrawOptions draw;

@@ -1,8 +1,5 @@
 #include "shell/video_command.hpp"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -19,8 +16,9 @@
 #include "engine/worker_pool.hpp"
 #include "export/movie_frame.hpp"
 #include "export/video_job.hpp"
-#include "host/own_temporaries.hpp"
+#include "graphics/mode_palette.hpp"
 #include "shell/file_names.hpp"
+#include "shell/interruptible_run.hpp"
 #include "shell/movie_maker.hpp"
 #include "shell/movie_steps.hpp"
 #include "shell/progress_line.hpp"
@@ -46,35 +44,6 @@ int Refuse(const std::string& message) {
     return kExitRefused;
 }
 
-// A signal reaches the program only through a flag of its own. The first
-// Ctrl-C stops the video after the frames in flight; a second ends the
-// program at once.
-std::atomic<bool> interrupted{false};
-
-extern "C" void OnVideoInterrupt(int) {
-    if (interrupted.load()) {
-        RemoveRegisteredTemporaries();  // the unfinished video's file
-        _exit(kExitStopped);
-    }
-    interrupted.store(true);
-}
-
-class InterruptScope {
-public:
-    InterruptScope() {
-        interrupted.store(false);
-        struct sigaction action {};
-        action.sa_handler = OnVideoInterrupt;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGINT, &action, &previous_);
-    }
-    ~InterruptScope() { ::sigaction(SIGINT, &previous_, nullptr); }
-    InterruptScope(const InterruptScope&) = delete;
-    InterruptScope& operator=(const InterruptScope&) = delete;
-
-private:
-    struct sigaction previous_ {};
-};
 std::optional<std::uint32_t> WholeNumber(std::string_view text, std::uint32_t low, std::uint32_t high) {
     std::uint32_t value = 0;
     const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -291,7 +260,9 @@ int Finish(const VideoResult& result, std::uint32_t total) {
 }
 
 int Render(const VideoOptions& options) {
-    InterruptScope interruptible;
+    // The first Ctrl-C stops the video after the frames in flight.
+    const CtrlCScope ctrlC;
+    const std::atomic<bool>& interrupted = ctrlC.Pressed();
     if (options.files.size() != 1) return Refuse("wants one parameter file (START.VSR)");
     if (options.pictures.empty()) return Refuse("wants --pictures N");
     const auto pictures = WholeNumber(options.pictures, 1, 65535);
@@ -343,7 +314,7 @@ int Render(const VideoOptions& options) {
     // at any other they are posters of the frames' records.
     const bool movieScreen = format.width == kFliWidth && format.height == kFliHeight && supersample == 1;
     const PosterShape shape{format.width, format.height, static_cast<int>(supersample)};
-    format.palette = MovieFrameDrawer().ModePalette();
+    format.palette = ModePalette(kFliWidth - 1, kFliHeight - 1);
     if (movieScreen) {
         format.form = FrameForm::Indexed;
     } else {
