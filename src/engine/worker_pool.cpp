@@ -13,7 +13,7 @@ unsigned HardwareThreads() {
     return n == 0 ? 1u : n;
 }
 
-WorkerPool::WorkerPool(unsigned threads) {
+WorkerPool::WorkerPool(unsigned threads) : owner_(this) {
     const unsigned count = threads == 0 ? HardwareThreads() : threads;
     workers_.reserve(count);
     // The workers start with the ending signals blocked and keep them so:
@@ -23,7 +23,10 @@ WorkerPool::WorkerPool(unsigned threads) {
     for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { WorkLoop(); });
 }
 
+WorkerPool::WorkerPool(WorkerPool& shared, std::int64_t rank) : owner_(shared.owner_), rank_(rank) {}
+
 WorkerPool::~WorkerPool() {
+    if (owner_ != this) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -33,24 +36,27 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::Post(std::function<void()> task) {
+    WorkerPool& owner = *owner_;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        tasks_.push_back(std::move(task));
+        std::lock_guard<std::mutex> lock(owner.mutex_);
+        owner.tasks_[rank_].push_back(std::move(task));
     }
-    wake_.notify_one();
+    owner.wake_.notify_one();
 }
 
 void WorkerPool::PostRange(std::int64_t first, std::int64_t count,
                            const std::function<std::function<void()>(std::int64_t)>& task) {
     if (count <= 0) return;
+    WorkerPool& owner = *owner_;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (std::int64_t i = first; i < first + count; ++i) tasks_.push_back(task(i));
+        std::lock_guard<std::mutex> lock(owner.mutex_);
+        std::deque<std::function<void()>>& queue = owner.tasks_[rank_];
+        for (std::int64_t i = first; i < first + count; ++i) queue.push_back(task(i));
     }
     if (count == 1)
-        wake_.notify_one();
+        owner.wake_.notify_one();
     else
-        wake_.notify_all();
+        owner.wake_.notify_all();
 }
 
 void WorkerPool::WorkLoop() {
@@ -60,8 +66,10 @@ void WorkerPool::WorkLoop() {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
             if (tasks_.empty()) return;
-            task = std::move(tasks_.front());
-            tasks_.pop_front();
+            const auto lowest = tasks_.begin();
+            task = std::move(lowest->second.front());
+            lowest->second.pop_front();
+            if (lowest->second.empty()) tasks_.erase(lowest);
         }
         task();
     }

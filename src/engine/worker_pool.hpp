@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,13 +21,19 @@ class WorkerPool {
 public:
     // threads = 0 means one worker per hardware thread.
     explicit WorkerPool(unsigned threads = 0);
+    // A share of `shared`'s workers, with no threads of its own: what is
+    // posted to it runs on `shared`'s workers, after the waiting tasks of
+    // every lower `rank` and before those of every higher one. Drawings that
+    // run at once on one pool (the frames of a video) so finish in the order
+    // of their ranks instead of all together. Lives no longer than `shared`.
+    WorkerPool(WorkerPool& shared, std::int64_t rank);
     ~WorkerPool();  // finishes the queued tasks, then joins
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    unsigned Size() const { return static_cast<unsigned>(workers_.size()); }
+    unsigned Size() const { return static_cast<unsigned>(owner_->workers_.size()); }
 
-    // Tasks start in the order they were posted.
+    // Tasks of one rank start in the order they were posted.
     void Post(std::function<void()> task);
     // Posts `count` tasks task(first), task(first + 1), ... under one lock,
     // with one wake-up call for all of them.
@@ -35,9 +42,11 @@ public:
 private:
     void WorkLoop();
 
+    WorkerPool* const owner_;  // the pool whose workers run the tasks: this one, or the shared one
+    const std::int64_t rank_ = 0;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::function<void()>> tasks_;
+    std::map<std::int64_t, std::deque<std::function<void()>>> tasks_;  // by rank; no empty queue kept
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };

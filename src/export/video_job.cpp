@@ -4,7 +4,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 
+#include "engine/worker_pool.hpp"
 #include "export/movie_frame.hpp"
 #include "files/png_writer.hpp"
 
@@ -64,8 +66,14 @@ FrameWorkFactory PosterFrames(const std::vector<FractalParams>& records, const P
                 }
                 return !stop.load(std::memory_order_relaxed);
             };
-            return RenderPosterRows(records.at(index), palette, shape, {0, shape.height}, *machine, options, row) ==
-                   shape.height;
+            // The frames in flight share the pool, the earlier frame first: they
+            // finish one after another, as the encoder takes them, instead of
+            // all together at the end of a batch.
+            DrawOptions frameOptions = options;
+            std::optional<WorkerPool> share;
+            if (options.pool != nullptr) frameOptions.pool = &share.emplace(*options.pool, index);
+            return RenderPosterRows(records.at(index), palette, shape, {0, shape.height}, *machine, frameOptions,
+                                    row) == shape.height;
         });
     };
 }

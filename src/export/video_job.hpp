@@ -26,8 +26,8 @@ FrameWorkFactory MovieScreenFrames(const std::vector<FractalParams>& records, co
 // and blue, or for `indexed` the palette index of each pixel's colour (an
 // 8-bit record without supersampling, whose colours all come from the
 // palette). Each thread has a PC of its own; the rows of every frame are
-// computed on the pool of `options`, shared by the frames in flight. A frame
-// stops half way once `stop` is set.
+// computed on the pool of `options`, shared by the frames in flight, the
+// earlier frame's rows first. A frame stops half way once `stop` is set.
 FrameWorkFactory PosterFrames(const std::vector<FractalParams>& records, const Palette& palette,
                               const PosterShape& shape, bool indexed, const DrawOptions& options,
                               const std::atomic<bool>& stop);

@@ -2,7 +2,11 @@
 // buffer on one thread, on several, and in the literal one-thread order.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/worker_pool.hpp"
 #include "passes_fixture.hpp"
@@ -130,6 +134,40 @@ TEST(WorkerPool, RunsItemsAheadButHandsThemBackInOrder) {
         });
     ASSERT_EQ(seen.size(), 42u);
     for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], static_cast<std::int64_t>(i));
+}
+
+// Shares of one pool: the waiting tasks of the lowest rank start first, each
+// rank's in the order posted, whatever order the shares posted in; a share
+// runs on the pool's workers and reports their number.
+TEST(WorkerPool, SharesTakeTheWorkersInTheOrderOfTheirRanks) {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::vector<int> order;
+    const auto note = [&](int what) {
+        std::lock_guard<std::mutex> lock(mutex);
+        order.push_back(what);
+    };
+    {
+        WorkerPool pool(1);
+        WorkerPool later(pool, 7), earlier(pool, 3);
+        EXPECT_EQ(later.Size(), 1u);
+        // The one worker waits here while the others are posted.
+        pool.Post([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            opened.wait(lock, [&] { return open; });
+        });
+        later.PostRange(70, 2, [&](std::int64_t i) { return std::function<void()>([&, i] { note(int(i)); }); });
+        earlier.Post([&] { note(30); });
+        pool.Post([&] { note(0); });
+        earlier.Post([&] { note(31); });
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+    }  // the pool runs what is queued before it ends
+    EXPECT_EQ(order, (std::vector<int>{0, 30, 31, 70, 71}));
 }
 
 }  // namespace
