@@ -28,6 +28,15 @@ struct KernelLane {
     std::uint32_t next;     // 132: the count of the next snapshot
 };
 
+// A point the MANDELBROT kernel finished itself, escaped or at the count
+// limit: what FinishMandelbrot takes, and the point's index in the run.
+struct FinishedPoint {
+    Real80 re;           // 0
+    Real80 im;           // 16
+    std::uint32_t k;     // 32
+    std::size_t index;   // 40
+};
+
 // A kernel's lanes and what they share. For two lanes: 0, 144 the lanes,
 // then the offsets noted below.
 template <std::size_t kLanes>
@@ -37,11 +46,20 @@ struct KernelLanes {
     double bailout;            // 304
     double scratch;            // 312: the real part rounded to a double, for the repeat test
     std::uint32_t countLimit;  // 320
+    std::uint32_t freshEvent;  // 324: the event count of a fresh lane
+    // What the MANDELBROT kernel needs to finish a point and start the next
+    // one without coming back.
+    std::array<std::size_t, kLanes> index;  // 328, 336: the point of each lane
+    std::size_t next;                       // 344: the index of the run's next point
+    std::size_t end;                        // 352: the kernel starts no point from here on
+    const Real80* x;                        // 360: the run's points
+    FinishedPoint* finished;                // 368: where the next finished point goes
+    KernelLane fresh;                       // 384: a lane at the start of a point, bar the point
 };
 using KernelPair = KernelLanes<2>;
 
 // Runs every lane until one of them needs the caller and returns
-// 3 * lane + KernelExit; k holds the lanes' counts, e the counts at which
+// 4 * lane + KernelExit; k holds the lanes' counts, e the counts at which
 // each must come back.
 template <std::size_t kLanes>
 using LaneKernel = int (*)(KernelLanes<kLanes>& lanes, std::uint32_t (&k)[kLanes], std::uint32_t (&e)[kLanes]);
@@ -71,6 +89,16 @@ using LaneKernel = int (*)(KernelLanes<kLanes>& lanes, std::uint32_t (&k)[kLanes
 #define VS_BAILOUT "304"
 #define VS_SCRATCH "312"
 #define VS_LIMIT "320"
+#define VS_FRESHEVENT "324"
+#define VS_INDEX0 "328"
+#define VS_INDEX1 "336"
+#define VS_NEXT "344"
+#define VS_END "352"
+#define VS_X "360"
+#define VS_FINISHED "368"
+#define VS_FRESH_T "416"
+#define VS_FRESH_D "432"
+#define VS_FRESH_WATCH "464"
 static_assert(sizeof(Real80) == 16 && sizeof(KernelLane) == 144);
 static_assert(offsetof(KernelLane, re) == 0 && offsetof(KernelLane, im) == 16 && offsetof(KernelLane, t) == 32 &&
               offsetof(KernelLane, d) == 48 && offsetof(KernelLane, add) == 64 && offsetof(KernelLane, saved) == 80 &&
@@ -78,13 +106,20 @@ static_assert(offsetof(KernelLane, re) == 0 && offsetof(KernelLane, im) == 16 &&
               offsetof(KernelLane, savedAt) == 128 && offsetof(KernelLane, next) == 132);
 static_assert(offsetof(KernelPair, lane) == 0 && offsetof(KernelPair, imAdd) == 288 &&
               offsetof(KernelPair, bailout) == 304 && offsetof(KernelPair, scratch) == 312 &&
-              offsetof(KernelPair, countLimit) == 320);
+              offsetof(KernelPair, countLimit) == 320 && offsetof(KernelPair, freshEvent) == 324 &&
+              offsetof(KernelPair, index) == 328 && offsetof(KernelPair, next) == 344 &&
+              offsetof(KernelPair, end) == 352 && offsetof(KernelPair, x) == 360 &&
+              offsetof(KernelPair, finished) == 368 && offsetof(KernelPair, fresh) == 384);
+static_assert(offsetof(FinishedPoint, re) == 0 && offsetof(FinishedPoint, im) == 16 &&
+              offsetof(FinishedPoint, k) == 32 && offsetof(FinishedPoint, index) == 40 &&
+              sizeof(FinishedPoint) == 48);
 
-// Why the kernel came back: for lane l it returns 3 * l plus one of these.
+// Why the kernel came back: for lane l it returns 4 * l plus one of these.
 enum KernelExit : int {
     kEscaped = 0,     // the escape test ended the loop
     kCountEvent = 1,  // the count reached the limit
     kMayRepeat = 2,   // the real part equals (or is unordered with) the saved one
+    kStarved = 3,     // MANDELBROT: the lane finished its point and found no next one
 };
 
 // Why two lanes and not three: on the machine it was tuned on (Zen 3) one
@@ -112,7 +147,9 @@ enum KernelExit : int {
 // the cycle watch. Snapshots are taken here as the watch would take them
 // (the state at count k, the next one at 2k): a lane comes back only to
 // escape, at the limit or for a closer look at a possible repeat, since
-// every return costs the spills and loads of both lanes. The operations are those of the
+// every return costs the spills and loads of both lanes (MANDELBROT's lanes
+// finish and start points in the kernel, and come back only for the closer
+// look or at the end of the run). The operations are those of the
 // one-pixel loop (RunMandelbrotFrom), on the same operands:
 //   re := d + add; im := t + imAdd         d and t slots now hold re and im
 //   re2 := re * re; im2 := im * im; escape test on im2 + re2
@@ -182,8 +219,10 @@ enum KernelExit : int {
 #define VS_JULIA_ESCAPE(LANE) "ja .Lescape" #LANE "_%=\n\t"
 
 // A lane that comes back leaves its iterate in memory, the other lane its
-// products; the x87 stack is empty again when the statement ends.
-#define VS_KERNEL(ESCAPE)                                           \
+// products; the x87 stack is empty again when the statement ends. EXITS are
+// the lanes' exits, the stack as the step leaves it (re2 im re t1 d1 for
+// lane 0, re2 t0 d0 im re for lane 1, then imAdd B).
+#define VS_KERNEL(ESCAPE, EXITS)                                    \
     "fldl " VS_BAILOUT "(%[p])\n\t"                                 \
     "fldt " VS_IMADD "(%[p])\n\t"                                   \
     "fldt " VS_D1 "(%[p])\n\t"                                      \
@@ -195,46 +234,143 @@ enum KernelExit : int {
     VS_LANE_STEP(0, 1, 1, 2, 3, VS_ADD0, VS_SAVED0, VS_ROUNDED0, VS_SAVEDIM0, VS_SAVEDAT0, VS_NEXT0, k0, e0, ESCAPE, 0)  \
     VS_LANE_STEP(2, 3, 3, 4, 5, VS_ADD1, VS_SAVED1, VS_ROUNDED1, VS_SAVEDIM1, VS_SAVEDAT1, VS_NEXT1, k1, e1, ESCAPE, 1)  \
     "jmp .Lloop_%=\n"                                               \
-    ".Lescape0_%=:\n\tmov $0, %[code]\n\tjmp .Lout0_%=\n"           \
-    ".Lcount0_%=:\n\tmov $1, %[code]\n\tjmp .Lout0_%=\n"            \
-    ".Lrepeat0_%=:\n\tmov $2, %[code]\n"                            \
-    ".Lout0_%=:\n\t"                                                \
+    EXITS                                                           \
+    ".Lout_%=:\n\t"                                                 \
+    "fstp %%st(0)\n\t"                                              \
+    "fstp %%st(0)\n\t"
+
+// A lane's exit to the caller with its iterate in memory.
+#define VS_RETURN_LANE0                                             \
     "fstp %%st(0)\n\t"                                              \
     "fstpt " VS_IM0 "(%[p])\n\t"                                    \
     "fstpt " VS_RE0 "(%[p])\n\t"                                    \
     "fstpt " VS_T1 "(%[p])\n\t"                                     \
     "fstpt " VS_D1 "(%[p])\n\t"                                     \
-    "jmp .Lout_%=\n"                                                \
-    ".Lescape1_%=:\n\tmov $3, %[code]\n\tjmp .Lout1_%=\n"           \
-    ".Lcount1_%=:\n\tmov $4, %[code]\n\tjmp .Lout1_%=\n"            \
-    ".Lrepeat1_%=:\n\tmov $5, %[code]\n"                            \
-    ".Lout1_%=:\n\t"                                                \
+    "jmp .Lout_%=\n"
+#define VS_RETURN_LANE1                                             \
     "fstp %%st(0)\n\t"                                              \
     "fstpt " VS_T0 "(%[p])\n\t"                                     \
     "fstpt " VS_D0 "(%[p])\n\t"                                     \
     "fstpt " VS_IM1 "(%[p])\n\t"                                    \
-    "fstpt " VS_RE1 "(%[p])\n"                                      \
-    ".Lout_%=:\n\t"                                                 \
+    "fstpt " VS_RE1 "(%[p])\n\t"                                    \
+    "jmp .Lout_%=\n"
+
+// Every exit comes back (JULIA).
+#define VS_RETURN_EXITS                                             \
+    ".Lescape0_%=:\n\tmov $0, %[code]\n\t" VS_RETURN_LANE0          \
+    ".Lcount0_%=:\n\tmov $1, %[code]\n\t" VS_RETURN_LANE0           \
+    ".Lrepeat0_%=:\n\tmov $2, %[code]\n\t" VS_RETURN_LANE0          \
+    ".Lescape1_%=:\n\tmov $4, %[code]\n\t" VS_RETURN_LANE1          \
+    ".Lcount1_%=:\n\tmov $5, %[code]\n\t" VS_RETURN_LANE1           \
+    ".Lrepeat1_%=:\n\tmov $6, %[code]\n\t" VS_RETURN_LANE1
+
+// MANDELBROT's finish in the kernel: with the iterate stored (im, then re,
+// from the top of the stack), the count and the point's index go into the
+// next FinishedPoint. Then the run's next point, if the kernel may start
+// one, becomes the lane's: its x as add, and what LaneRun::Start copies
+// from the fresh lane (the watch here; the products, loaded by the caller
+// of this macro, are fresh's too).
+#define VS_STORE_FINISHED(K, INDEX)                                 \
+    "mov %[" #K "], 32(%[scratch])\n\t"                             \
+    "mov " INDEX "(%[p]), %[tmp]\n\t"                               \
+    "mov %[tmp], 40(%[scratch])\n\t"                                \
+    "add $48, %[scratch]\n\t"                                       \
+    "mov %[scratch], " VS_FINISHED "(%[p])\n\t"
+#define VS_TAKE_NEXT(INDEX, ADD, SAVED, STARVED)                    \
+    "mov " VS_NEXT "(%[p]), %[tmp]\n\t"                             \
+    "cmp " VS_END "(%[p]), %[tmp]\n\t"                              \
+    "jae " STARVED "_%=\n\t"                                        \
+    "mov %[tmp], " INDEX "(%[p])\n\t"                               \
+    "lea 1(%[tmp]), %[scratch]\n\t"                                 \
+    "mov %[scratch], " VS_NEXT "(%[p])\n\t"                         \
+    "shl $4, %[tmp]\n\t"                                            \
+    "add " VS_X "(%[p]), %[tmp]\n\t"                                \
+    "mov (%[tmp]), %[scratch]\n\t"                                  \
+    "mov %[scratch], " ADD "(%[p])\n\t"                             \
+    "mov 8(%[tmp]), %[scratch]\n\t"                                 \
+    "mov %[scratch], " ADD "+8(%[p])\n\t"                           \
+    "movups " VS_FRESH_WATCH "(%[p]), %%xmm0\n\t"                   \
+    "movups %%xmm0, " SAVED "(%[p])\n\t"                            \
+    "movups " VS_FRESH_WATCH "+16(%[p]), %%xmm0\n\t"                \
+    "movups %%xmm0, " SAVED "+16(%[p])\n\t"                         \
+    "movups " VS_FRESH_WATCH "+32(%[p]), %%xmm0\n\t"                \
+    "movups %%xmm0, " SAVED "+32(%[p])\n\t"                         \
+    "movups " VS_FRESH_WATCH "+48(%[p]), %%xmm0\n\t"                \
+    "movups %%xmm0, " SAVED "+48(%[p])\n\t"
+
+// Escaped and at-limit points are finished here; only a closer look at a
+// possible repeat and a lane that finds no next point come back.
+#define VS_MANDELBROT_EXITS                                         \
+    ".Lescape0_%=:\n"                                               \
+    ".Lcount0_%=:\n\t"                                              \
     "fstp %%st(0)\n\t"                                              \
-    "fstp %%st(0)\n\t"
+    "mov " VS_FINISHED "(%[p]), %[scratch]\n\t"                     \
+    "fstpt 16(%[scratch])\n\t"                                      \
+    "fstpt (%[scratch])\n\t"                                        \
+    VS_STORE_FINISHED(k0, VS_INDEX0)                                \
+    VS_TAKE_NEXT(VS_INDEX0, VS_ADD0, VS_SAVED0, ".Lstarved0")       \
+    "fldt " VS_FRESH_D "(%[p])\n\t"                                 \
+    "fldt " VS_FRESH_T "(%[p])\n\t"                                 \
+    "xor %[k0], %[k0]\n\t"                                          \
+    "mov " VS_FRESHEVENT "(%[p]), %[e0]\n\t"                        \
+    "jmp .Lloop_%=\n"                                               \
+    ".Lstarved0_%=:\n\t"                                            \
+    "mov $3, %[code]\n\t"                                           \
+    "fstpt " VS_T1 "(%[p])\n\t"                                     \
+    "fstpt " VS_D1 "(%[p])\n\t"                                     \
+    "jmp .Lout_%=\n"                                                \
+    ".Lrepeat0_%=:\n\tmov $2, %[code]\n\t" VS_RETURN_LANE0          \
+    ".Lescape1_%=:\n"                                               \
+    ".Lcount1_%=:\n\t"                                              \
+    "fstp %%st(0)\n\t"                                              \
+    "mov " VS_FINISHED "(%[p]), %[scratch]\n\t"                     \
+    "fld %%st(2)\n\t"                                               \
+    "fstpt 16(%[scratch])\n\t"                                      \
+    "fld %%st(3)\n\t"                                               \
+    "fstpt (%[scratch])\n\t"                                        \
+    VS_STORE_FINISHED(k1, VS_INDEX1)                                \
+    VS_TAKE_NEXT(VS_INDEX1, VS_ADD1, VS_SAVED1, ".Lstarved1")       \
+    "fldt " VS_FRESH_T "(%[p])\n\t"                                 \
+    "fstp %%st(3)\n\t"                                              \
+    "fldt " VS_FRESH_D "(%[p])\n\t"                                 \
+    "fstp %%st(4)\n\t"                                              \
+    "xor %[k1], %[k1]\n\t"                                          \
+    "mov " VS_FRESHEVENT "(%[p]), %[e1]\n\t"                        \
+    "jmp .Lloop_%=\n"                                               \
+    ".Lstarved1_%=:\n\t"                                            \
+    "mov $7, %[code]\n\t"                                           \
+    "fstpt " VS_T0 "(%[p])\n\t"                                     \
+    "fstpt " VS_D0 "(%[p])\n\t"                                     \
+    "fstp %%st(0)\n\t"                                              \
+    "fstp %%st(0)\n\t"                                              \
+    "jmp .Lout_%=\n"                                                \
+    ".Lrepeat1_%=:\n\tmov $6, %[code]\n\t" VS_RETURN_LANE1
 
 // The two-lane LaneKernel.
-#define VS_KERNEL_FUNCTION(NAME, ESCAPE)                                                                       \
+#define VS_KERNEL_FUNCTION(NAME, ESCAPE, EXITS)                                                                \
     [[gnu::noinline]] int NAME(KernelPair& pair, std::uint32_t(&k)[2], std::uint32_t(&e)[2]) {         \
         int code;                                                                                            \
         std::uint64_t scratch;                                                                               \
-        asm volatile(VS_KERNEL(ESCAPE)                                                                       \
+        std::uint64_t tmp;                                                                                   \
+        asm volatile(VS_KERNEL(ESCAPE, EXITS)                                                                \
                      : [code] "=&r"(code), [k0] "+r"(k[0]), [k1] "+r"(k[1]), [e0] "+r"(e[0]), [e1] "+r"(e[1]),   \
-                       [scratch] "=&r"(scratch)                                                              \
+                       [scratch] "=&r"(scratch), [tmp] "=&r"(tmp)                                            \
                      : [p] "r"(&pair)                                                                        \
-                     : "cc", "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)"); \
+                     : "cc", "memory", "xmm0", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",   \
+                       "st(7)");                                                                             \
         return code;                                                                                         \
     }
 
-VS_KERNEL_FUNCTION(MandelbrotKernel, VS_MANDELBROT_ESCAPE)
-VS_KERNEL_FUNCTION(JuliaKernel, VS_JULIA_ESCAPE)
+VS_KERNEL_FUNCTION(MandelbrotKernel, VS_MANDELBROT_ESCAPE, VS_MANDELBROT_EXITS)
+VS_KERNEL_FUNCTION(JuliaKernel, VS_JULIA_ESCAPE, VS_RETURN_EXITS)
 
 #undef VS_KERNEL_FUNCTION
+#undef VS_MANDELBROT_EXITS
+#undef VS_TAKE_NEXT
+#undef VS_STORE_FINISHED
+#undef VS_RETURN_EXITS
+#undef VS_RETURN_LANE1
+#undef VS_RETURN_LANE0
 #undef VS_KERNEL
 #undef VS_JULIA_ESCAPE
 #undef VS_MANDELBROT_ESCAPE
@@ -247,7 +383,9 @@ bool FitsDouble(Real80 v) { return SameBits(static_cast<Real80>(static_cast<doub
 // between two kernel calls counts as much as the steps: a fresh lane is a
 // prebuilt one copied in, values that are only moved go as bytes, and the
 // cycle watch and the one-pixel orbit are rebuilt only where a lane comes
-// back for a closer look or finishes alone.
+// back for a closer look or finishes alone. The MANDELBROT kernel finishes
+// and starts points itself, as Finish and Start would, and leaves the
+// points' results to be drained here after it returns.
 template <bool kJulia, std::size_t kLanes, LaneKernel<kLanes> kKernel>
 class LaneRun {
 public:
@@ -257,8 +395,9 @@ public:
         lanes_.imAdd = loop_.addIm;
         lanes_.bailout = static_cast<double>(loop_.bailout);
         lanes_.countLimit = loop_.countLimit;
-        fresh_ = FreshLane();
-        freshEvent_ = EventOf(fresh_);
+        lanes_.fresh = FreshLane();
+        lanes_.freshEvent = EventOf(lanes_.fresh);
+        lanes_.x = x_;
     }
 
     void Run() {
@@ -272,15 +411,21 @@ public:
         }
         for (std::size_t l = 0; l < kLanes; ++l) Start(l);
         while (active_ == kLanes) {
+            // Each point the kernel starts finishes at most once before it
+            // returns, plus the lane that returns starved.
+            lanes_.end = std::min(count_, lanes_.next + (kFinishedRoom - 1));
+            lanes_.finished = finished_;
             const int code = kKernel(lanes_, k_, e_);
-            Handle(static_cast<std::size_t>(code / 3), static_cast<KernelExit>(code % 3));
+            DrainFinished();
+            Handle(static_cast<std::size_t>(code / 4), static_cast<KernelExit>(code % 4));
         }
         for (std::size_t l = 0; l < kLanes; ++l)
-            if (index_[l] != kIdle) FinishAlone(l);
+            if (lanes_.index[l] != kIdle) FinishAlone(l);
     }
 
 private:
     static constexpr std::size_t kIdle = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kFinishedRoom = 64;
 
     // A lane at the start of a point, bar what depends on the point: for
     // MANDELBROT the products of the iterate 0, for JULIA the constant's
@@ -301,15 +446,15 @@ private:
     std::uint32_t EventOf(const KernelLane& lane) const { return std::min(loop_.countLimit, lane.next); }
 
     void Start(std::size_t l) {
-        if (next_ == count_) {
-            index_[l] = kIdle;
+        if (lanes_.next == count_) {
+            lanes_.index[l] = kIdle;
             --active_;
             return;
         }
-        index_[l] = next_;
+        lanes_.index[l] = lanes_.next;
         KernelLane& lane = lanes_.lane[l];
-        std::memcpy(&lane, &fresh_, sizeof lane);
-        const Real80& x = x_[next_++];
+        std::memcpy(&lane, &lanes_.fresh, sizeof lane);
+        const Real80& x = x_[lanes_.next++];
         if (kJulia) {
             const QuadraticProducts start = ProductsOf(x, y_);
             lane.t = start.t;
@@ -318,7 +463,7 @@ private:
             CopyBits(lane.add, x);
         }
         k_[l] = 0;
-        e_[l] = freshEvent_;
+        e_[l] = lanes_.freshEvent;
     }
 
     // The kernel's own copy of the cycle watch.
@@ -338,6 +483,10 @@ private:
     }
 
     void Handle(std::size_t l, KernelExit why) {
+        if (why == kStarved) {
+            Start(l);
+            return;
+        }
         if (why == kEscaped || k_[l] >= loop_.countLimit) {
             Finish(l, why == kEscaped);
             Start(l);
@@ -359,7 +508,15 @@ private:
         const KernelLane& lane = lanes_.lane[l];
         const std::uint16_t result = kJulia ? FinishJulia(ctx_, lane.re, lane.im, k_[l], escaped)
                                             : FinishMandelbrot(ctx_, lane.re, lane.im, k_[l]);
-        sink_(data_, index_[l], result, ctx_);
+        sink_(data_, lanes_.index[l], result, ctx_);
+    }
+
+    // The points the MANDELBROT kernel finished, in the order it finished
+    // them.
+    void DrainFinished() {
+        if constexpr (!kJulia)
+            for (const FinishedPoint* point = finished_; point != lanes_.finished; ++point)
+                sink_(data_, point->index, FinishMandelbrot(ctx_, point->re, point->im, point->k), ctx_);
     }
 
     // The other lanes have no points left: the one-pixel loop takes over
@@ -377,7 +534,7 @@ private:
             RunMandelbrotFrom(loop, orbit, {lane.t, lane.d});
         }
         const std::uint16_t result = kJulia ? FinishJulia(ctx_, orbit) : FinishMandelbrot(ctx_, orbit);
-        sink_(data_, index_[l], result, ctx_);
+        sink_(data_, lanes_.index[l], result, ctx_);
     }
 
     RenderContext& ctx_;
@@ -387,14 +544,11 @@ private:
     PointSink sink_;
     void* data_;
     QuadraticLoop loop_;
-    KernelLanes<kLanes> lanes_{};
-    KernelLane fresh_;
-    std::uint32_t freshEvent_ = 0;
-    std::array<std::size_t, kLanes> index_{};  // the point of each lane, kIdle once none is left
-    std::size_t active_ = kLanes;              // lanes with a point
+    KernelLanes<kLanes> lanes_{};  // index: kIdle once a lane has no point left
+    std::size_t active_ = kLanes;  // lanes with a point
     std::uint32_t k_[kLanes] = {};
     std::uint32_t e_[kLanes] = {};
-    std::size_t next_ = 0;
+    FinishedPoint finished_[kFinishedRoom];
 };
 
 }  // namespace

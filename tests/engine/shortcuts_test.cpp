@@ -263,6 +263,30 @@ TEST(TwoPixelKernel, AgreesWithTheOnePixelLoopOnRandomRowsOfTheDefaultViews) {
     }
 }
 
+// A row far longer than what the MANDELBROT kernel finishes between two
+// returns, so that it comes back for room again and again, with lanes that
+// finish at once (limit 1), escape mostly (100) or run long and repeat
+// (5000); every point is finished once, as the one-pixel loop finishes it.
+TEST(TwoPixelKernel, FinishesEveryPointOfALongRowOnce) {
+    const Real80 y = 0.1318185902053300L;
+    std::vector<Real80> row(1000);
+    for (std::size_t i = 0; i < row.size(); ++i) row[i] = -2.0L + static_cast<Real80>(i) * 2.6L / 999;
+    row[500] = kNaN;
+    for (const std::uint32_t limit : {1u, 2u, 100u, 5000u}) {
+        RenderContext plain = ContextFor(1, true, limit, {});
+        plain.shortcuts.cycles = false;
+        RenderContext quick = plain;
+        quick.shortcuts.cycles = true;
+        Collected got{std::vector<Outcome>(row.size()), std::vector<int>(row.size())};
+        MandelbrotRow(quick, row.data(), row.size(), y, Collected::Take, &got);
+        plain.formula = MandelbrotCoprocessor;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            ASSERT_EQ(got.seen[i], 1) << "limit " << limit << ", point " << i;
+            ASSERT_TRUE(Same(Call(plain, row[i], y), got.outcomes[i])) << "limit " << limit << ", point " << i;
+        }
+    }
+}
+
 // A drawing is compared byte for byte, with its resume position, with every
 // shortcut off, with each alone, and with both, on one thread and on three.
 struct View {
