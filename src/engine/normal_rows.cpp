@@ -40,8 +40,13 @@ RowColumns ColumnsFrom(const FractalEngine& engine, std::int64_t first, std::int
 // Rows are computed in pieces of at most this many columns, so that the
 // pieces of an expensive row (the set's interior at a high limit) spread over
 // the workers and no core is left idle while the last rows finish. The
-// calling thread still writes and polls whole rows.
-constexpr std::int64_t kPieceColumns = 160;
+// calling thread still writes and polls whole rows. Every piece is one
+// hand-over through the pipeline (a lock, a wake-up): with 160 columns a
+// 16384 x 16384 poster at 100 iterations spent about 6 s of its 43 - 49 s of
+// CPU in the system on them, with 640 half a second, and took 2.4 - 2.8 s on
+// 15 cores instead of 3.1 - 3.6 s. The pixels do not depend on the cut: each
+// row's x values are computed once, before it is cut into pieces.
+constexpr std::int64_t kPieceColumns = 640;
 
 // Whole rows ahead per worker: the pieces of a wide row are many, and a
 // window of a few rows is drained within a scheduler's time slice, so that
